@@ -1,0 +1,16 @@
+// The refloom command: arguments, files, and how failures are reported.
+#pragma once
+
+namespace refloom {
+
+inline constexpr const char* kVersion = "0.5.4";
+
+// Prints the usage text on standard output.
+void usage();
+
+// Runs `refloom <inputfile> [outputfile]` and returns the exit status: 0 after
+// a conversion, 2 after the usage text, 1 when a file cannot be read or
+// written or memory runs out. A failed run leaves the output file as it was.
+int runRefloom(int argc, char** argv);
+
+}  // namespace refloom

@@ -1,0 +1,20 @@
+// One conversion run: an export in, console text and BibTeX entries out.
+#pragma once
+
+#include "reader/input_stream.h"
+#include "record/output_sink.h"
+
+namespace refloom {
+
+// Checks the export's header lines and echoes them on `console`. A first line
+// that is not "FN ISI Export Format" is reported and left unread, so a record
+// that starts on it is still found.
+void initRead(InputStream& in, OutputSink& console);
+
+// Converts the whole export: header echo and non-journal messages, then one
+// key line per record on `console`, and an @article entry for every journal
+// record with an author on `entries`. Returns the exit status: 0, or 1 when
+// the input failed to read (then no key or entry is written).
+int convertExport(InputStream& in, OutputSink& console, OutputSink& entries);
+
+}  // namespace refloom

@@ -1,0 +1,38 @@
+// The records of one run, from the read pass to the write pass.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "record/article_record.h"
+
+namespace refloom {
+
+// Keeps of every record only what the write pass needs: its key and the text
+// of its entry after the key, packed into large blocks, so memory follows the
+// size of the output rather than of the input.
+class RecordList {
+ public:
+  void add(const ArticleRecord& record);
+
+  std::size_t size() const { return keys_.size(); }
+  // Keys in list order; the key suffixes edit them in place.
+  std::vector<std::string>& keys() { return keys_; }
+  // The entry text after the key; empty for a record that yields no entry.
+  std::string_view entryFields(std::size_t i) const { return entries_[i]; }
+
+ private:
+  std::string_view store(std::string_view text);
+
+  std::vector<std::string> keys_;
+  std::vector<std::string_view> entries_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;
+  std::size_t freeSize_ = 0;
+  std::string scratch_;
+};
+
+}  // namespace refloom

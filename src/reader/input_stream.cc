@@ -1,0 +1,154 @@
+#include "reader/input_stream.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace refloom {
+
+namespace {
+
+std::string_view withoutTrailingCarriageReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+InputStream::InputStream(std::string_view bytes)
+    : data_(bytes.data()), begin_(0), end_(bytes.size()) {}
+
+InputStream::InputStream(int fd, std::size_t blockSize)
+    : fd_(fd), blockSize_(blockSize == 0 ? 1 : blockSize), sourceDone_(false) {
+  data_ = buffer_.data();
+}
+
+bool InputStream::readBlock() {
+  if (sourceDone_) return false;
+  // Keep only the unread bytes; everything before them has been consumed.
+  const std::size_t unread = end_ - begin_;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
+    begin_ = 0;
+    end_ = unread;
+  }
+  if (buffer_.size() < unread + blockSize_) {
+    buffer_.resize(std::max(buffer_.size() * 2, unread + blockSize_));
+  }
+  data_ = buffer_.data();
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readError_ = errno;
+    sourceDone_ = true;
+    return false;
+  }
+}
+
+std::size_t InputStream::fill(std::size_t count) {
+  while (end_ - begin_ < count && readBlock()) {
+  }
+  return end_ - begin_;
+}
+
+std::size_t InputStream::findNewline(std::size_t from) {
+  for (;;) {
+    const std::size_t available = end_ - begin_;
+    if (from < available) {
+      const void* hit = std::memchr(data_ + begin_ + from, '\n', available - from);
+      if (hit != nullptr) return static_cast<const char*>(hit) - (data_ + begin_);
+    }
+    from = available;
+    if (!readBlock()) return std::string_view::npos;
+  }
+}
+
+std::string_view InputStream::lineBefore(std::size_t newlineOffset) {
+  return withoutTrailingCarriageReturn({data_ + begin_, newlineOffset});
+}
+
+int InputStream::getChar() {
+  if (fill(1) == 0) {
+    atEnd_ = true;
+    return kEnd;
+  }
+  const char c = data_[begin_];
+  if (c == '\r') {
+    if (fill(2) < 2) {  // a final carriage return ends the last line
+      begin_ += 1;
+      atEnd_ = true;
+      return kEnd;
+    }
+    if (data_[begin_ + 1] == '\n') {
+      begin_ += 2;
+      return '\n';
+    }
+  }
+  begin_ += 1;
+  return static_cast<unsigned char>(c);
+}
+
+int InputStream::peekChar() {
+  if (fill(1) == 0) return kEnd;
+  const char c = data_[begin_];
+  if (c == '\r') {
+    if (fill(2) < 2) return kEnd;
+    if (data_[begin_ + 1] == '\n') return '\n';
+  }
+  return static_cast<unsigned char>(c);
+}
+
+bool InputStream::startsWith(std::string_view prefix) {
+  return fill(prefix.size()) >= prefix.size() &&
+         std::memcmp(data_ + begin_, prefix.data(), prefix.size()) == 0;
+}
+
+void InputStream::skipPrefix(std::string_view prefix) {
+  if (startsWith(prefix)) begin_ += prefix.size();
+}
+
+std::string_view InputStream::readLine() {
+  const std::size_t newline = findNewline(0);
+  if (newline == std::string_view::npos) {
+    const std::string_view rest{data_ + begin_, end_ - begin_};
+    begin_ = end_;
+    atEnd_ = true;
+    return withoutTrailingCarriageReturn(rest);
+  }
+  const std::string_view line = lineBefore(newline);
+  begin_ += newline + 1;
+  return line;
+}
+
+void InputStream::skipLine() {
+  for (;;) {
+    const void* hit =
+        begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
+    if (hit != nullptr) {
+      begin_ = static_cast<const char*>(hit) - data_ + 1;
+      return;
+    }
+    begin_ = end_;
+    if (!readBlock()) {
+      atEnd_ = true;
+      return;
+    }
+  }
+}
+
+std::string_view InputStream::peekLine(bool* endsWithNewline) {
+  const std::size_t newline = findNewline(0);
+  if (endsWithNewline != nullptr) *endsWithNewline = newline != std::string_view::npos;
+  if (newline == std::string_view::npos) {
+    return withoutTrailingCarriageReturn({data_ + begin_, end_ - begin_});
+  }
+  return lineBefore(newline);
+}
+
+}  // namespace refloom

@@ -1,0 +1,73 @@
+// Forward-only reader over the bytes of an export, by lines and by characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace refloom {
+
+// Reads an export either from memory or from a file descriptor in large blocks.
+// A carriage return right before a newline, or as the very last byte, is part
+// of the line end and never reaches the caller, so CRLF and LF files read alike.
+// Lookahead is by peeking, so only the current line ever has to stay buffered.
+class InputStream {
+ public:
+  static constexpr int kEnd = -1;
+
+  // Reads `bytes`, which must outlive the stream; nothing is copied.
+  explicit InputStream(std::string_view bytes);
+  // Reads `fd` (not owned) in blocks of `blockSize` bytes as they are needed.
+  explicit InputStream(int fd, std::size_t blockSize = std::size_t{1} << 20);
+
+  InputStream(const InputStream&) = delete;
+  InputStream& operator=(const InputStream&) = delete;
+
+  // Next character, with a CRLF pair given as '\n'; kEnd (and the end
+  // condition set) when no byte is left.
+  int getChar();
+  // Next character without consuming it; never sets the end condition.
+  int peekChar();
+  // True when the unread input begins with `prefix`; consumes nothing.
+  bool startsWith(std::string_view prefix);
+
+  // The rest of the current line without its line end; consumes the line end.
+  // Sets the end condition when input ran out before a newline. The view lives
+  // until the next call on the stream.
+  std::string_view readLine();
+  // Like readLine but keeps nothing, so a huge discarded line costs no memory.
+  void skipLine();
+  // The rest of the current line, as readLine would give it, but unconsumed;
+  // `endsWithNewline` tells whether a newline (rather than end of input) ends it.
+  std::string_view peekLine(bool* endsWithNewline = nullptr);
+  // Drops `prefix` when the unread input begins with it.
+  void skipPrefix(std::string_view prefix);
+
+  // The end-of-input condition: set by a read that found no further byte.
+  bool atEnd() const { return atEnd_; }
+  // errno of a failed read (0 if none); a failed read also counts as end of input.
+  int readError() const { return readError_; }
+
+ private:
+  // Makes at least `count` unread bytes available unless input runs out first;
+  // returns the number available.
+  std::size_t fill(std::size_t count);
+  // Reads one more block behind the unread bytes; false at end of input.
+  bool readBlock();
+  // Index of the next '\n' at or after begin_ + `from`, reading on as needed;
+  // npos when input ends first.
+  std::size_t findNewline(std::size_t from);
+  std::string_view lineBefore(std::size_t newlineOffset);
+
+  const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  std::string buffer_;  // owns the window when reading from a descriptor
+  int fd_ = -1;
+  std::size_t blockSize_ = 0;
+  bool sourceDone_ = true;
+  bool atEnd_ = false;
+  int readError_ = 0;
+};
+
+}  // namespace refloom

@@ -1,0 +1,249 @@
+#include "reader/record_reader.h"
+
+#include "casing/case_rules.h"
+
+namespace refloom {
+
+namespace {
+
+constexpr std::string_view kRecordStartTag = "PT";
+
+// A tag line's value: the line after its tag, less the `skip` characters that
+// remain of the tag and the space behind it.
+std::string_view valueAfter(std::string_view rest, std::size_t skip) {
+  return rest.size() > skip ? rest.substr(skip) : std::string_view{};
+}
+
+// The whitespace of a C-locale word scan.
+bool isWordSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The surname of the first author: the first word of the author field,
+// without the comma that ends it in 'SURNAME, INITIALS'.
+std::string_view firstAuthorSurname(std::string_view author) {
+  std::size_t begin = 0;
+  while (begin < author.size() && isWordSpace(author[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < author.size() && !isWordSpace(author[end])) ++end;
+  std::string_view word = author.substr(begin, end - begin);
+  if (!word.empty() && word.back() == ',') word.remove_suffix(1);
+  return word;
+}
+
+// Title case for fields whose first character is never changed.
+void smartToLowerAfterFirst(std::string& field) {
+  if (field.size() > 1) smartToLower(field.data() + 1, field.size() - 1);
+}
+
+bool isLineEnd(int c) { return c == '\n' || c == InputStream::kEnd; }
+
+}  // namespace
+
+ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
+  record.clear();
+  beginPage_.clear();
+  endPage_.clear();
+  authorKeywords_.clear();
+  indexKeywords_.clear();
+  sawIndexKeywords_ = false;
+
+  std::string_view ptLine;
+  bool hadNewline = false;
+  if (!findRecordStart(ptLine, hadNewline)) return ScanResult::kNoRecord;
+
+  // The record type is the fourth character of the PT line; a three-character
+  // line yields its newline there, a shorter one no type at all.
+  std::string type;
+  if (ptLine.size() > 3) {
+    type.push_back(ptLine[3]);
+  } else if (ptLine.size() == 3 && hadNewline) {
+    type.push_back('\n');
+  }
+  if (type != "J") {
+    std::string message = "I don't work with non-Journal entries yet\n   ";
+    message += type;
+    message += '\n';
+    console_.write(message);
+    gotoEndofRec();
+    return ScanResult::kNonJournal;
+  }
+  readJournalLines(record);
+  finishRecord(record);
+  return ScanResult::kJournal;
+}
+
+bool RecordReader::findRecordStart(std::string_view& ptLine, bool& ptLineHadNewline) {
+  for (;;) {
+    const std::string_view line = in_.readLine();
+    // A PT line counts even when the input ends inside it, so that a file cut
+    // short still gets its last record listed.
+    if (line.substr(0, 2) == kRecordStartTag) {
+      ptLine = line;
+      ptLineHadNewline = !in_.atEnd();
+      return true;
+    }
+    if (in_.atEnd()) return false;
+  }
+}
+
+void RecordReader::readJournalLines(ArticleRecord& record) {
+  LineState state = LineState::kLineStart;
+  while (!in_.atEnd()) {
+    // A record whose ER line is missing ends where the next one begins.
+    if (state == LineState::kLineStart && in_.startsWith(kRecordStartTag)) return;
+    const int first = in_.getChar();
+    if (first == InputStream::kEnd) return;
+    // An empty line (or a newline right after a tag) just ends that line, so
+    // the line after it is read as a line of its own.
+    if (first == '\n') {
+      state = LineState::kLineStart;
+      continue;
+    }
+    state = dispatchTagLine(first, record);
+    if (state == LineState::kRecordEnd) return;
+  }
+}
+
+RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& record) {
+  constexpr auto kDone = LineState::kLineStart;
+  // Rows that leave the rest of a line unread: the space that follows the tag
+  // is then read as a tag character of its own and discards the remainder.
+  constexpr auto kRestUnread = LineState::kMidLine;
+
+  // The one-letter rows take every tag that begins with their letter.
+  if (first == 'V') {
+    record.volume.assign(valueAfter(in_.readLine(), 2));
+    return kDone;
+  }
+  const bool twoLetterRow = first == 'A' || first == 'B' || first == 'D' || first == 'E' ||
+                            first == 'I' || first == 'P' || first == 'S' || first == 'T';
+  if (!twoLetterRow) {
+    in_.skipLine();
+    return kDone;
+  }
+  const int second = in_.getChar();
+  if (isLineEnd(second)) return kDone;
+
+  switch (first) {
+    case 'A':
+      if (second == 'U') {
+        readMulti(record.author, " and ", true);
+      } else if (second == 'B') {
+        readMulti(record.abstract, " ", false);
+      } else if (second == 'R') {
+        // An article number stands in for the first page only in Physical Review.
+        const std::string_view rest = in_.readLine();
+        if (std::string_view{record.journal}.substr(0, 15) == "PHYSICAL REVIEW") {
+          beginPage_.assign(valueAfter(rest, 1));
+        }
+      } else {
+        return kRestUnread;
+      }
+      return kDone;
+    case 'B':
+      if (second == 'P') {
+        beginPage_.assign(valueAfter(in_.readLine(), 1));
+      } else {
+        in_.skipLine();
+      }
+      return kDone;
+    case 'D':
+      if (second != 'E') return kRestUnread;
+      readMulti(authorKeywords_, " ", false);
+      return kDone;
+    case 'E':
+      if (second == 'R') {
+        in_.skipLine();
+        // The blank line after ER, unless the next record follows at once.
+        if (!in_.startsWith(kRecordStartTag)) in_.skipLine();
+        return LineState::kRecordEnd;
+      }
+      if (second == 'P') {
+        endPage_.assign(valueAfter(in_.readLine(), 1));
+      } else {
+        in_.skipLine();
+      }
+      return kDone;
+    case 'I':
+      if (second == 'D') {
+        readMulti(idPiece_, " ", false);
+        if (sawIndexKeywords_) {
+          idPiece_.append("; ");
+          idPiece_.append(indexKeywords_);
+        }
+        indexKeywords_.swap(idPiece_);
+        sawIndexKeywords_ = true;
+      } else {
+        record.issue.assign(valueAfter(in_.readLine(), 1));
+      }
+      return kDone;
+    case 'P':
+      if (second == 'Y') {
+        record.year.assign(valueAfter(in_.readLine(), 1));
+      } else if (second == 'D') {
+        record.month.assign(valueAfter(in_.readLine(), 1).substr(0, 3));
+      } else {
+        in_.skipLine();
+      }
+      return kDone;
+    case 'S':
+      if (second != 'O') return kRestUnread;
+      readMulti(record.journal, " ", false);
+      return kDone;
+    case 'T':
+      if (second != 'I') return kRestUnread;
+      readMulti(record.title, " ", false);
+      return kDone;
+    default:
+      return kDone;
+  }
+}
+
+void RecordReader::readMulti(std::string& dest, std::string_view separator, bool authorNames) {
+  dest.assign(valueAfter(in_.readLine(), 1));
+  if (authorNames) lowerAuthor(dest);
+  while (in_.peekChar() == ' ') {
+    in_.getChar();
+    // The space just read and two more make the continuation indent.
+    const std::string_view piece = valueAfter(in_.readLine(), 2);
+    dest.append(separator);
+    const std::size_t pieceStart = dest.size();
+    dest.append(piece);
+    if (authorNames) lowerAuthor(dest.data() + pieceStart, piece.size());
+  }
+}
+
+void RecordReader::gotoEndofRec() {
+  for (;;) {
+    if (in_.startsWith(kRecordStartTag)) return;
+    const bool recordEnd = in_.startsWith("ER\n") || in_.startsWith("ER\r\n");
+    in_.skipLine();
+    if (recordEnd || in_.atEnd()) return;
+  }
+}
+
+void RecordReader::finishRecord(ArticleRecord& record) {
+  if (!beginPage_.empty()) {
+    record.pages = beginPage_;
+    if (!endPage_.empty()) {
+      record.pages.append("--");
+      record.pages.append(endPage_);
+    }
+  }
+  if (sawIndexKeywords_) {
+    record.keywords = indexKeywords_;
+    record.keywords.append("; ");
+  }
+  record.keywords.append(authorKeywords_);
+
+  record.key.assign(firstAuthorSurname(record.author));
+  stringToLower(record.key);
+  smartToLowerAfterFirst(record.keywords);
+  smartToLowerAfterFirst(record.journal);
+  smartToLowerAfterFirst(record.title);
+  smartToLowerAfterFirst(record.month);
+  record.key.append(record.year);
+}
+
+}  // namespace refloom
