@@ -14,7 +14,9 @@ void initRead(InputStream& in, OutputSink& console);
 // Converts the whole export: header echo and non-journal messages, then one
 // key line per record on `console`, and an @article entry for every journal
 // record with an author on `entries`. Returns the exit status: 0, or 1 when
-// the input failed to read (then no key or entry is written).
+// the input failed to read (then no key or entry is written). Each entry
+// reaches `entries` in two writes: "@article { " with the key, then the rest
+// of the entry up to its closing "}\n\n".
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries);
 
 }  // namespace refloom
