@@ -1,0 +1,122 @@
+#include "casing/case_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace refloom {
+namespace {
+
+using namespace std::string_literals;
+
+struct CaseExample {
+  std::string input;
+  std::string want;
+};
+
+using Rule = void (*)(char*, std::size_t);
+
+std::string applied(Rule rule, std::string text) {
+  rule(text.data(), text.size());
+  return text;
+}
+
+void expectAll(Rule rule, const std::vector<CaseExample>& examples) {
+  for (const CaseExample& example : examples) {
+    EXPECT_EQ(applied(rule, example.input), example.want) << "input: '" << example.input << "'";
+  }
+}
+
+TEST(WordRule, LowersAllButTheCharacterAfterEachSeparator) {
+  expectAll(stringToLower, {
+                               {"SMITH", "smith"},
+                               {"GARCIA-LOPEZ", "garcia-Lopez"},
+                               {"VAN-DER", "van-Der"},
+                               {"A-", "a-"},
+                               {"", ""},
+                               {"DE LA CRUZ", "de La Cruz"},
+                               {"[ANONYMOUS]", "[anonymous]"},
+                           });
+}
+
+TEST(TitleRule, TitleCasesCapitalsFromWhereItStarts) {
+  // The field's first byte lies outside the text, as the reader calls it.
+  expectAll(smartToLower, {
+                              {"HYSICAL REVIEW B", "hysical Review B"},
+                              {"OURNAL OF APPLIED PHYSICS", "ournal Of Applied Physics"},
+                              {"PIN-VALVE EFFECT", "pin-Valve Effect"},
+                              {"-RAY DIFFRACTION", "-Ray Diffraction"},
+                              {"AN", "an"},
+                              {"00", "00"},
+                              {"", ""},
+                          });
+}
+
+TEST(TitleRule, LeavesTextWithAnyLowerCaseLetterAlone) {
+  expectAll(smartToLower, {
+                              {"pin valve; GMR", "pin valve; GMR"},
+                              {"AGNETORESISTANCE; MULTILAYERS; spin valve", "AGNETORESISTANCE; MULTILAYERS; spin valve"},
+                              {"BC", "bc"},
+                          });
+}
+
+TEST(TitleRule, AfterTwoSpacesTheLetterIsLowered) {
+  // The second space is the character after the first, so it is skipped
+  // over, and the letter after it is lowered like any other.
+  EXPECT_EQ(applied(smartToLower, "X  YZ"), "x  yz");
+}
+
+TEST(AuthorRule, CapitalisesSurnamesAndKeepsInitials) {
+  expectAll(lowerAuthor, {
+                             {"SMITH, JA", "Smith, JA"},
+                             {"SMITH, JAB", "Smith, JAb"},
+                             {"LI, J", "LI, J"},
+                             {"NG, K", "NG, K"},
+                             {"MCKAY, P", "Mckay, P"},
+                             {"McKay, P", "Mckay, P"},
+                             {"Smith, JA", "Smith, JA"},
+                             {"LOPEZ-GARCIA, M", "Lopez-Garcia, M"},
+                         });
+}
+
+TEST(AuthorRule, HyphensNearTheSurnameEndKeepTwoCharacters) {
+  expectAll(lowerAuthor, {
+                             {"SMITH-JONES, J", "Smith-Jones, J"},
+                             {"SMITH-LI, J", "Smith-LI, J"},
+                             {"LI-SMITH, J", "Li-Smith, J"},
+                             {"SMITH-LI-JONES, J", "Smith-Li-Jones, J"},
+                             {"SMITH, J-P", "Smith, J-p"},
+                         });
+}
+
+TEST(AuthorRule, SurnameEndsAtTheFirstSpaceOrComma) {
+  expectAll(lowerAuthor, {
+                             {"VAN DER BERG, J", "Van DEr BErg, J"},
+                             {"DE LA CRUZ, M", "DE LA CRuz, M"},
+                             {"SMITH,J", "Smith,j"},
+                             {"ATLAS COLLABORATION", "Atlas COllaboration"},
+                             {"[ANONYMOUS]", "[anonymous]"},
+                             {"AB", "AB"},
+                             {"A", "A"},
+                             {"", ""},
+                         });
+}
+
+TEST(CaseRules, ChangeAsciiLettersOnly) {
+  // UTF-8 and Latin-1 bytes, NUL and punctuation pass through every rule.
+  const std::string bytes = "\xC3\x85STR\xC3\x96M, \0\xFF-\x80Z"s;
+  for (Rule rule : {stringToLower, smartToLower, lowerAuthor}) {
+    const std::string out = applied(rule, bytes);
+    ASSERT_EQ(out.size(), bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const bool asciiUpper = bytes[i] >= 'A' && bytes[i] <= 'Z';
+      if (!asciiUpper) {
+        EXPECT_EQ(out[i], bytes[i]) << "byte " << i;
+      }
+    }
+  }
+  EXPECT_EQ(applied(lowerAuthor, "\xC3\x85STR\xC3\x96M, JA"), "\xC3\x85str\xC3\x96m, JA");
+}
+
+}  // namespace
+}  // namespace refloom

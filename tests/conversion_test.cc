@@ -1,0 +1,151 @@
+// Whole conversions in memory: header handling, where input ends, the key
+// listing, and the golden cases in tests/cases.
+#include "driver/conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace refloom {
+namespace {
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+const std::string kJournal = "PT J\nAU SMITH, J\nPY 2001\nER\n";
+const std::string kEntry = "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n";
+
+struct RunCase {
+  std::string name;
+  std::string input;
+  std::string console;
+  std::string entries;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class Runs : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(Runs, GiveExactConsoleAndEntries) {
+  const RunCase& c = GetParam();
+  const testing::Conversion run = testing::convert(c.input);
+  EXPECT_EQ(run.console, c.console);
+  EXPECT_EQ(run.entries, c.entries);
+  EXPECT_EQ(run.status, 0);
+}
+
+const std::string kEcho = "FN ISI Export Format\nVR 1.0\n\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Header, Runs,
+    ::testing::Values(
+        RunCase{"EmptyInput", "", "ERROR reading input file\n     \n", ""},
+        RunCase{"HeaderLineAlone", "FN ISI Export Format\n", "FN ISI Export Format\n\n", ""},
+        RunCase{"HeaderLineWithoutNewline", "FN ISI Export Format", "FN ISI Export Format\n", ""},
+        RunCase{"HeaderWithoutRecords", "FN ISI Export Format\nVR 1.0\nEF\n", kEcho, ""},
+        RunCase{"ByteOrderMarkIsDropped", "\xEF\xBB\xBF" + testing::header() + kJournal,
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"CrlfHeaderEchoedWithNewlines", "FN ISI Export Format\r\nVR 1.0\r\n",
+                kEcho, ""},
+        RunCase{"WrongHeaderIsReportedAndRunGoesOn",
+                "FN Clarivate Analytics Web of Science\nVR 1.0\n" + kJournal,
+                "FN Clarivate Analytics Web of Science\n"
+                "ERROR reading input file\n     FN Clarivate Analytics Web of Science\n\n"
+                "smith2001\n",
+                kEntry},
+        RunCase{"FileStartingWithARecordKeepsIt", kJournal + "\nEF\n",
+                "PT J\nERROR reading input file\n     PT J\n\nsmith2001\n", kEntry},
+        RunCase{"HeaderWithTrailingTextFails", "FN ISI Export Format VR 1.0 PT J\n" + kJournal,
+                "FN ISI Export Format VR 1.0 PT J\nERROR reading input file\n     FN ISI Export "
+                "Format VR 1.0 PT J\n\nsmith2001\n",
+                kEntry}),
+    [](const auto& info) { return info.param.name; });
+
+// However the input ends, a record that began with a PT line is listed and
+// written; only a last scan that found no record stays unlisted.
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInput, Runs,
+    ::testing::Values(
+        RunCase{"CompleteExport", testing::header() + kJournal + "\nEF\n", kEcho + "smith2001\n",
+                kEntry},
+        RunCase{"NoBlankLineAfterLastEndLine", testing::header() + kJournal,
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"EndLineWithoutNewline", testing::header() + "PT J\nAU SMITH, J\nPY 2001\nER",
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"EndFileLineWithoutNewline", testing::header() + kJournal + "\nEF",
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"EndFileRightAfterEndLine", testing::header() + kJournal + "EF\n",
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"CutOffInsideTheRecord", testing::header() + "PT J\nAU SMITH, J\nPY 2001",
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"CutOffInsideAContinuedField",
+                testing::header() + "PT J\nPY 2001\nAU SMITH, J\n   DOE", kEcho + "smith2001\n",
+                "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J and "
+                "Doe}\n}\n\n"},
+        RunCase{"CutOffAfterTheTypeLine", testing::header() + "PT J", kEcho + "\n", ""},
+        RunCase{"SkippedRecordBeforeTheEnd",
+                testing::header() + "PT B\nAU X, Y\nER\n\n" + kJournal + "\nEF\n",
+                kEcho + "I don't work with non-Journal entries yet\n   B\na\nsmith2001\n", kEntry},
+        RunCase{"SkippedRecordWithoutTrailingScan",
+                testing::header() + "PT B\nAU X, Y\nER\n\n" + kJournal,
+                kEcho + "I don't work with non-Journal entries yet\n   B\n\nsmith2001\n", kEntry},
+        RunCase{"SkippedRecordMeetsTheTrailingEmptyKey",
+                testing::header() + kJournal + "\nPT B\nAU X, Y\nER\n\nEF\n",
+                kEcho + "I don't work with non-Journal entries yet\n   B\nsmith2001\na\n",
+                kEntry}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(KeyListing, RepeatedKeysGetLettersInListingAndEntries) {
+  const testing::Conversion run = testing::convert(testing::exportOf(
+      "PT J\nAU LI, J\nPY 2004\nER\n\nPT J\nAU LI, X\nPY 2004\nER\n\nPT J\nAU LI, Q\nPY 2005\nER\n"));
+  EXPECT_EQ(run.console, kEcho + "li2004a\nli2004b\nli2005\n");
+  EXPECT_EQ(run.entries,
+            "@article { li2004a,\n     Year = {2004},\n     Author = {LI, J}\n}\n\n"
+            "@article { li2004b,\n     Year = {2004},\n     Author = {LI, X}\n}\n\n"
+            "@article { li2005,\n     Year = {2005},\n     Author = {LI, Q}\n}\n\n");
+}
+
+// Each folder in tests/cases holds input.txt and the exact stdout and out.bib
+// it must give; its CRLF form must give the same.
+TEST(GoldenCases, MatchByteForByte) {
+  int cases = 0;
+  for (const fs::directory_entry& dir : fs::directory_iterator(REFLOOM_CASES_DIR)) {
+    SCOPED_TRACE(dir.path().filename().string());
+    const std::string input = testing::readFile(dir.path() / "input.txt");
+    const std::string console = testing::readFile(dir.path() / "stdout");
+    const std::string entries = testing::readFile(dir.path() / "out.bib");
+    for (const std::string& form : {input, testing::withCrlf(input)}) {
+      const testing::Conversion run = testing::convert(form);
+      EXPECT_EQ(run.console, console);
+      EXPECT_EQ(run.entries, entries);
+    }
+    ++cases;
+  }
+  EXPECT_GT(cases, 0) << "no golden cases found";
+}
+
+// Real exports: every one converts, and its line ends do not matter.
+TEST(RealExports, CrlfAndLfFormsConvertAlike) {
+  const fs::path folder = REFLOOM_REAL_DATA_DIR;
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real exports at " << folder;
+  for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+    if (file.path().extension() != ".txt") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    const std::string bytes = testing::readFile(file.path());
+    std::string lf;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf.push_back(bytes[i]);
+    }
+    const testing::Conversion fromLf = testing::convert(lf);
+    const testing::Conversion fromCrlf = testing::convert(testing::withCrlf(lf));
+    EXPECT_EQ(fromCrlf.console, fromLf.console);
+    EXPECT_EQ(fromCrlf.entries, fromLf.entries);
+    EXPECT_NE(fromLf.entries.find("@article { "), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace refloom

@@ -1,0 +1,136 @@
+#include "reader/input_stream.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace refloom {
+namespace {
+
+// Reads the whole stream as an alternation of line and character reads, and
+// records everything it sees, so two streams can be compared step by step.
+std::string trace(InputStream& in) {
+  std::string seen;
+  for (int step = 0; !in.atEnd(); ++step) {
+    switch (step % 4) {
+      case 0:
+        seen += "L[" + std::string(in.readLine()) + "]";
+        break;
+      case 1:
+        seen += "P" + std::to_string(in.peekChar());
+        seen += in.startsWith("PT") ? "+" : "-";
+        break;
+      case 2:
+        seen += "C" + std::to_string(in.getChar());
+        break;
+      default:
+        seen += "K[" + std::string(in.peekLine()) + "]";
+        in.skipLine();
+        break;
+    }
+    seen += in.atEnd() ? "$" : ",";
+  }
+  return seen;
+}
+
+TEST(InputStream, ReadsLinesWithoutTheirLineEnds) {
+  InputStream in(std::string_view("PT J\nAU X\r\n\nlast"));
+  EXPECT_EQ(in.readLine(), "PT J");
+  EXPECT_EQ(in.readLine(), "AU X");
+  EXPECT_EQ(in.readLine(), "");
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_EQ(in.readLine(), "last");
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST(InputStream, NewlineAsLastByteDoesNotEndInput) {
+  InputStream in(std::string_view("EF\n"));
+  EXPECT_EQ(in.readLine(), "EF");
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_EQ(in.readLine(), "");
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST(InputStream, CarriageReturnBelongsToTheLineEndOnly) {
+  InputStream in(std::string_view("a\rb\r\n\r\nx\r\r\nEF\r"));
+  EXPECT_EQ(in.readLine(), "a\rb");
+  EXPECT_EQ(in.getChar(), '\n');
+  EXPECT_EQ(in.readLine(), "x\r");
+  EXPECT_EQ(in.readLine(), "EF");
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST(InputStream, CharactersFoldCrlfAndEndAtAFinalCarriageReturn) {
+  InputStream in(std::string_view("\r\r\n\r"));
+  EXPECT_EQ(in.peekChar(), '\r');
+  EXPECT_EQ(in.getChar(), '\r');
+  EXPECT_EQ(in.peekChar(), '\n');
+  EXPECT_EQ(in.getChar(), '\n');
+  EXPECT_EQ(in.peekChar(), InputStream::kEnd);
+  EXPECT_FALSE(in.atEnd());
+  EXPECT_EQ(in.getChar(), InputStream::kEnd);
+  EXPECT_TRUE(in.atEnd());
+}
+
+TEST(InputStream, PeeksConsumeNothing) {
+  InputStream in(std::string_view("PT J\nER\n"));
+  bool newline = false;
+  EXPECT_TRUE(in.startsWith("PT"));
+  EXPECT_EQ(in.peekLine(&newline), "PT J");
+  EXPECT_TRUE(newline);
+  EXPECT_EQ(in.readLine(), "PT J");
+  EXPECT_FALSE(in.startsWith("PT"));
+  in.skipPrefix("ER");
+  EXPECT_EQ(in.readLine(), "");
+  EXPECT_EQ(in.peekLine(&newline), "");
+  EXPECT_FALSE(newline);
+}
+
+TEST(InputStream, KeepsEveryByteIncludingNul) {
+  const std::string bytes("A\0B\xFF\x80\n", 6);
+  InputStream in(bytes);
+  EXPECT_EQ(in.readLine(), std::string_view("A\0B\xFF\x80", 5));
+}
+
+// The same bytes read from a descriptor in tiny blocks must give exactly what
+// the in-memory stream gives, however the block boundaries fall.
+TEST(InputStream, DescriptorReadsMatchMemoryReadsAtEveryBlockSize) {
+  std::mt19937 random(7);
+  const std::string alphabet("PTER J\n\n\r \0x", 12);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes;
+    const int length = static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) bytes.push_back(alphabet[random() % alphabet.size()]);
+    InputStream memory(bytes);
+    const std::string want = trace(memory);
+    for (std::size_t block : {1, 2, 3, 5, 64}) {
+      testing::TempDir dir;
+      testing::writeFile(dir / "in", bytes);
+      const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      InputStream file(fd, block);
+      EXPECT_EQ(trace(file), want) << "block " << block << " input '" << bytes << "'";
+      EXPECT_EQ(file.readError(), 0);
+      ::close(fd);
+    }
+  }
+}
+
+TEST(InputStream, ReadErrorEndsInputAndIsKept) {
+  testing::TempDir dir;
+  const int fd = ::open(dir.path().c_str(), O_RDONLY);  // a directory cannot be read
+  ASSERT_GE(fd, 0);
+  InputStream in(fd);
+  EXPECT_EQ(in.readLine(), "");
+  EXPECT_TRUE(in.atEnd());
+  EXPECT_EQ(in.readError(), EISDIR);
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace refloom

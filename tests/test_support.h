@@ -1,0 +1,141 @@
+// Helpers shared by the tests: in-memory conversions, files and processes.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/conversion.h"
+#include "reader/input_stream.h"
+#include "record/output_sink.h"
+
+extern char** environ;
+
+namespace refloom::testing {
+
+struct Conversion {
+  std::string console;
+  std::string entries;
+  int status = 0;
+};
+
+// Converts `input` in memory, as the command would.
+inline Conversion convert(std::string_view input) {
+  InputStream in(input);
+  StringSink console;
+  StringSink entries;
+  Conversion result;
+  result.status = convertExport(in, console, entries);
+  result.console = console.text();
+  result.entries = entries.text();
+  return result;
+}
+
+inline std::string header() { return "FN ISI Export Format\nVR 1.0\n"; }
+
+// An export of the given record lines (each ending in '\n') after the header,
+// closed with the usual blank line and EF.
+inline std::string exportOf(std::string_view records) {
+  return header() + std::string(records) + "\nEF\n";
+}
+
+inline std::string withCrlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out.push_back('\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A fresh directory that is removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "refloom-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProcessResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `args` (args[0] is the program) in `dir`, with standard output going to
+// `stdoutPath` when given, otherwise captured.
+inline ProcessResult runProcess(const std::vector<std::string>& args,
+                                const std::filesystem::path& dir,
+                                const std::string& stdoutPath = "") {
+  const std::filesystem::path outFile = dir / ".stdout";
+  const std::filesystem::path errFile = dir / ".stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const std::string outTarget = stdoutPath.empty() ? outFile.string() : stdoutPath;
+  const std::string errTarget = errFile.string();
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outTarget.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errTarget.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ProcessResult result;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  if (stdoutPath.empty()) result.out = readFile(outFile);
+  result.err = readFile(errFile);
+  std::error_code ignored;
+  std::filesystem::remove(outFile, ignored);
+  std::filesystem::remove(errFile, ignored);
+  return result;
+}
+
+// Runs the refloom binary with `args` in `dir`.
+inline ProcessResult runRefloom(const std::vector<std::string>& args,
+                                const std::filesystem::path& dir,
+                                const std::string& stdoutPath = "") {
+  std::vector<std::string> all{REFLOOM_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return runProcess(all, dir, stdoutPath);
+}
+
+}  // namespace refloom::testing
