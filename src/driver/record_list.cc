@@ -1,7 +1,6 @@
 #include "driver/record_list.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace refloom {
 
@@ -11,24 +10,27 @@ constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
-  scratch_.clear();
-  appendEntryFields(scratch_, record);
-  entries_.push_back(store(scratch_));
+  const std::size_t size = entryFieldsSize(record);
+  if (size == 0) {
+    entries_.emplace_back();
+    return;
+  }
+  char* text = reserve(size);
+  writeEntryFields(text, record);
+  entries_.emplace_back(text, size);
 }
 
-std::string_view RecordList::store(std::string_view text) {
-  if (text.empty()) return {};
-  if (text.size() > freeSize_) {
-    const std::size_t size = std::max(kBlockSize, text.size());
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(size));
+char* RecordList::reserve(std::size_t size) {
+  if (size > freeSize_) {
+    const std::size_t blockSize = std::max(kBlockSize, size);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
     free_ = blocks_.back().get();
-    freeSize_ = size;
+    freeSize_ = blockSize;
   }
-  std::memcpy(free_, text.data(), text.size());
-  const std::string_view stored{free_, text.size()};
-  free_ += text.size();
-  freeSize_ -= text.size();
-  return stored;
+  char* start = free_;
+  free_ += size;
+  freeSize_ -= size;
+  return start;
 }
 
 }  // namespace refloom

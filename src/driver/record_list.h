@@ -25,14 +25,14 @@ class RecordList {
   std::string_view entryFields(std::size_t i) const { return entries_[i]; }
 
  private:
-  std::string_view store(std::string_view text);
+  // Room for `size` bytes in the current block, or in a new one.
+  char* reserve(std::size_t size);
 
   std::vector<std::string> keys_;
   std::vector<std::string_view> entries_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
-  std::string scratch_;
 };
 
 }  // namespace refloom

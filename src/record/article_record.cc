@@ -1,18 +1,34 @@
 #include "record/article_record.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace refloom {
 
 namespace {
 
-void appendField(std::string& out, std::string_view name, const std::string& value) {
-  if (value.empty()) return;
-  out.append(",\n     ");
-  out.append(name);
-  out.append(" = {");
-  out.append(value);
-  out.push_back('}');
+struct FieldLine {
+  std::string_view name;
+  const std::string ArticleRecord::*value;
+};
+
+// The BibTeX fields in the order they are written.
+constexpr FieldLine kFieldLines[] = {
+    {"Journal", &ArticleRecord::journal}, {"Year", &ArticleRecord::year},
+    {"Title", &ArticleRecord::title},     {"Author", &ArticleRecord::author},
+    {"Keywords", &ArticleRecord::keywords}, {"Abstract", &ArticleRecord::abstract},
+    {"Pages", &ArticleRecord::pages},     {"Volume", &ArticleRecord::volume},
+    {"Issue", &ArticleRecord::issue},     {"Month", &ArticleRecord::month},
+};
+
+constexpr std::string_view kLineStart = ",\n     ";
+constexpr std::string_view kValueStart = " = {";
+constexpr std::string_view kValueEnd = "}";
+constexpr std::string_view kEntryClose = "\n}\n\n";
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 }  // namespace
@@ -24,26 +40,39 @@ void ArticleRecord::clear() {
   }
 }
 
-void appendEntryFields(std::string& out, const ArticleRecord& record) {
-  if (record.author.empty()) return;
-  appendField(out, "Journal", record.journal);
-  appendField(out, "Year", record.year);
-  appendField(out, "Title", record.title);
-  appendField(out, "Author", record.author);
-  appendField(out, "Keywords", record.keywords);
-  appendField(out, "Abstract", record.abstract);
-  appendField(out, "Pages", record.pages);
-  appendField(out, "Volume", record.volume);
-  appendField(out, "Issue", record.issue);
-  appendField(out, "Month", record.month);
-  out.append("\n}\n\n");
+std::size_t entryFieldsSize(const ArticleRecord& record) {
+  if (record.author.empty()) return 0;
+  std::size_t size = kEntryClose.size();
+  for (const FieldLine& line : kFieldLines) {
+    const std::string& value = record.*line.value;
+    if (value.empty()) continue;
+    size += kLineStart.size() + line.name.size() + kValueStart.size() + value.size() +
+            kValueEnd.size();
+  }
+  return size;
+}
+
+char* writeEntryFields(char* out, const ArticleRecord& record) {
+  if (record.author.empty()) return out;
+  for (const FieldLine& line : kFieldLines) {
+    const std::string& value = record.*line.value;
+    if (value.empty()) continue;
+    out = put(out, kLineStart);
+    out = put(out, line.name);
+    out = put(out, kValueStart);
+    out = put(out, value);
+    out = put(out, kValueEnd);
+  }
+  return put(out, kEntryClose);
 }
 
 void writeRecord(OutputSink& out, const ArticleRecord& record) {
   if (record.author.empty()) return;
   std::string entry{kEntryOpening};
   entry.append(record.key);
-  appendEntryFields(entry, record);
+  const std::size_t fieldsStart = entry.size();
+  entry.resize(fieldsStart + entryFieldsSize(record));
+  writeEntryFields(entry.data() + fieldsStart, record);
   out.write(entry);
 }
 

@@ -1,6 +1,7 @@
 // One article as the converter keeps it, and its BibTeX form.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,10 +28,12 @@ struct ArticleRecord {
   void clear();
 };
 
-// Appends the entry's field lines and its closing "\n}\n\n" to `out`: every
-// part of the entry that follows the citation key. Nothing for a record
-// without an author.
-void appendEntryFields(std::string& out, const ArticleRecord& record);
+// The entry's field lines and its closing "\n}\n\n": every part of the entry
+// that follows the citation key. Empty for a record without an author.
+// entryFieldsSize gives the exact size, writeEntryFields writes the bytes at
+// `out` and returns the end, so callers can place the text where they like.
+std::size_t entryFieldsSize(const ArticleRecord& record);
+char* writeEntryFields(char* out, const ArticleRecord& record);
 
 // The opening of an entry up to its citation key.
 inline constexpr std::string_view kEntryOpening = "@article { ";
