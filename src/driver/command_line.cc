@@ -39,10 +39,21 @@ int fail(const std::string& what, int error) {
   return 1;
 }
 
-void writeStdout(std::string_view text) {
+// Writes `text` on standard output; returns errno of a failed write, or 0.
+int writeStdout(std::string_view text) {
   FileSink out(STDOUT_FILENO);
   out.write(text);
   out.flush();
+  return out.error();
+}
+
+// Yields `status` once `text` is on standard output, or reports the failed
+// write and yields the failure status.
+int printThenExit(std::string_view text, int status) {
+  if (const int error = writeStdout(text); error != 0) {
+    return fail("cannot write standard output", error);
+  }
+  return status;
 }
 
 // Owns a file descriptor.
@@ -139,18 +150,11 @@ int convertFiles(const std::string& inputName, const std::string& outputName) {
 void usage() { writeStdout(kUsageText); }
 
 int runRefloom(int argc, char** argv) {
-  if (argc < 2) {
-    usage();
-    return 2;
-  }
+  if (argc < 2) return printThenExit(kUsageText, 2);
   const std::string_view first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) {
-    usage();
-    return 0;
-  }
+  if (argc == 2 && (first == "--help" || first == "-h")) return printThenExit(kUsageText, 0);
   if (argc == 2 && (first == "--version" || first == "-V")) {
-    writeStdout(std::string("refloom ") + kVersion + "\n");
-    return 0;
+    return printThenExit(std::string("refloom ") + kVersion + "\n", 0);
   }
   const std::string inputName{first};
   // Only exactly two arguments name the output; with three or more the

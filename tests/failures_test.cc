@@ -1,0 +1,482 @@
+// Whole runs of the refloom binary against missing, odd, full and hostile
+// files. Each row of the table runs the program in a fresh temporary folder
+// and checks its exit status, its standard error (empty on success; one line
+// starting "refloom: " that names the file and the reason on failure), its
+// standard output, and what became of the output file. Rows that can meet an
+// output file left by an earlier run are run twice, once with such a file:
+// its earlier bytes must survive every run, failed or not.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver/conversion.h"
+#include "reader/input_stream.h"
+#include "record/output_sink.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- helpers
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out.good()) << "cannot write test file " << path;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "refloom-failures-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    }
+    path_ = pattern;
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct ProcessResult {
+  int status = -1;  // exit status, or -1 when the process did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// Runs the refloom binary with `args`, standard input empty, standard output
+// into a file of `dir` (or into /dev/full) and standard error into another.
+ProcessResult runRefloom(const fs::path& dir, const std::vector<std::string>& args,
+                         bool stdoutToFullDisk) {
+  const std::string outPath = stdoutToFullDisk ? "/dev/full" : (dir / "stdout").string();
+  const std::string errPath = (dir / "stderr").string();
+  std::vector<std::string> words{REFLOOM_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ProcessResult result;
+  pid_t pid = 0;
+  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawnError != 0) {
+    ADD_FAILURE() << "cannot start " << REFLOOM_BINARY << ": " << std::strerror(spawnError);
+    return result;
+  }
+  int waitStatus = 0;
+  while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(waitStatus)) {
+    result.status = WEXITSTATUS(waitStatus);
+  } else {
+    ADD_FAILURE() << "refloom did not exit normally (signal "
+                  << (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0) << ")";
+  }
+  if (!stdoutToFullDisk) result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+// The console text and entries of the library's own in-memory conversion.
+struct Conversion {
+  std::string console;
+  std::string entries;
+};
+
+Conversion convertInMemory(std::string_view input) {
+  refloom::InputStream in(input);
+  refloom::StringSink console;
+  refloom::StringSink entries;
+  EXPECT_EQ(refloom::convertExport(in, console, entries), 0);
+  return {console.text(), entries.text()};
+}
+
+// The letters a record gets as the `ordinal`-th holder (from 0) of one key:
+// a..z, then aa, ab, ... (bijective base 26), written out independently here.
+std::string suffixLetters(std::size_t ordinal) {
+  std::string letters;
+  for (std::size_t n = ordinal + 1; n > 0; n = (n - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('a' + (n - 1) % 26));
+  }
+  return letters;
+}
+
+constexpr std::string_view kHeader = "FN ISI Export Format\nVR 1.0\n";
+// The header echo: both lines and the empty line after them.
+constexpr std::string_view kHeaderEcho = "FN ISI Export Format\nVR 1.0\n\n";
+
+// What an earlier run left in the output file: ends without a newline and
+// holds bytes that are not text, so any rewrite or re-encoding shows.
+const std::string kEarlierBytes =
+    std::string("@article { kept1999,\n     Title = {Written Before}\n}\n\n% \xff\xfe") +
+    std::string(1, '\0') + "partial";
+
+// ---------------------------------------------------------------- the table
+
+// What a row's run does to the output file.
+enum class OutputFile {
+  kAppended,    // earlier bytes (if any), then exactly the row's new entries
+  kUntouched,   // exactly as before the run: absent stays absent
+  kCutBack,     // exactly the earlier bytes; a file the run created stays, empty
+  kNoSuchFile,  // the output path names no file before or after the run
+  kNotChecked,  // the output is not a regular file (a directory, /dev/full)
+};
+
+// A row's files and expectations, made inside the row's fresh folder.
+struct Scene {
+  std::vector<std::string> args;
+  fs::path output;              // the output file named by the run
+  bool stdoutToFullDisk = false;
+  std::string stdoutWanted;     // exact standard output (when it is not /dev/full)
+  std::string entriesWanted;    // exact bytes the run appends (for kAppended)
+  std::string failureNames;     // what stderr must name; empty: stderr stays empty
+  int failureErrno = 0;         // the reason stderr must give
+};
+
+struct Row {
+  const char* name;
+  std::function<Scene(const fs::path& dir)> setUp;
+  int status;
+  OutputFile outputFile;
+  bool mayMeetEarlierOutput;  // whether a variant with an existing output file applies
+};
+
+std::string sampleExport() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/input.txt"); }
+std::string sampleStdout() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/stdout"); }
+std::string sampleEntries() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/out.bib"); }
+
+// Writes the sample export into `dir` and returns its path.
+fs::path placeSample(const fs::path& dir) {
+  const fs::path input = dir / "export.txt";
+  writeFile(input, sampleExport());
+  return input;
+}
+
+Scene inputMissing(const fs::path& dir) {
+  const fs::path input = dir / "missing.txt";
+  Scene scene;
+  scene.args = {input.string()};
+  scene.output = dir / "missing.txt.bib";
+  scene.failureNames = input.string();
+  scene.failureErrno = ENOENT;
+  return scene;
+}
+
+Scene inputIsADirectory(const fs::path& dir) {
+  const fs::path input = dir / "export.d";
+  fs::create_directory(input);
+  Scene scene;
+  scene.args = {input.string()};
+  scene.output = dir / "export.d.bib";
+  scene.failureNames = input.string();
+  scene.failureErrno = EISDIR;
+  return scene;
+}
+
+Scene outputFolderMissing(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "absent" / "out.bib";
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.failureNames = scene.output.string();
+  scene.failureErrno = ENOENT;
+  return scene;
+}
+
+Scene outputIsADirectory(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  fs::create_directory(scene.output);
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.failureNames = scene.output.string();
+  scene.failureErrno = EISDIR;
+  return scene;
+}
+
+Scene outputOnFullDisk(const fs::path& dir) {
+  Scene scene;
+  scene.output = "/dev/full";
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  // The listing is complete: only the entries cannot be stored.
+  scene.stdoutWanted = sampleStdout();
+  scene.failureNames = "/dev/full";
+  scene.failureErrno = ENOSPC;
+  return scene;
+}
+
+Scene nothingToWriteOnFullDisk(const fs::path& dir) {
+  const fs::path input = dir / "export.txt";
+  writeFile(input, std::string(kHeader) + "PT B\nAU BOOK, A\nER\n\nEF\n");
+  Scene scene;
+  scene.output = "/dev/full";
+  scene.args = {input.string(), scene.output.string()};
+  scene.stdoutWanted = std::string(kHeaderEcho) + "I don't work with non-Journal entries yet\n   B\na\n";
+  return scene;
+}
+
+Scene stdoutOnFullDisk(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.stdoutToFullDisk = true;
+  scene.failureNames = "standard output";
+  scene.failureErrno = ENOSPC;
+  return scene;
+}
+
+// The usage text (no `option`), --help or --version, with nowhere to go.
+Scene optionOnFullStdout(const fs::path& dir, const char* option) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  if (option != nullptr) scene.args = {option};
+  scene.stdoutToFullDisk = true;
+  scene.failureNames = "standard output";
+  scene.failureErrno = ENOSPC;
+  return scene;
+}
+
+// A title of 200 MB on one line, in lower case so that no case rule touches it.
+Scene hugeSingleLineField(const fs::path& dir) {
+  constexpr std::size_t kFieldSize = std::size_t{200} << 20;
+  std::string title(kFieldSize, 'x');
+  for (std::size_t i = 0; i < title.size(); i += 4099) title[i] = static_cast<char>('a' + i % 26);
+  const fs::path input = dir / "huge.txt";
+  {
+    std::ofstream out(input, std::ios::binary);
+    out << kHeader << "PT J\nAU HUGE, A\nTI " << title << "\nPY 2024\nER\n\nEF\n";
+  }
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {input.string(), scene.output.string()};
+  scene.stdoutWanted = std::string(kHeaderEcho) + "huge2024\n";
+  scene.entriesWanted = "@article { huge2024,\n     Year = {2024},\n     Title = {" + title +
+                        "},\n     Author = {Huge, A}\n}\n\n";
+  return scene;
+}
+
+// A megabyte from a seeded generator: whatever it holds, the program must give
+// what the library gives for the same bytes in memory.
+Scene randomBytes(const fs::path& dir) {
+  std::mt19937_64 generator(20240611);
+  std::string bytes(std::size_t{1} << 20, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+  const fs::path input = dir / "random.bin";
+  writeFile(input, bytes);
+  const Conversion expected = convertInMemory(bytes);
+  Scene scene;
+  scene.output = dir / "random.bin.bib";
+  scene.args = {input.string()};
+  scene.stdoutWanted = expected.console;
+  scene.entriesWanted = expected.entries;
+  return scene;
+}
+
+// 100,000 lines of "PT J" and nothing else: the first fails the header check
+// and is still the first of 100,000 records without an author, whose empty
+// keys all meet and get letters; no entry is written.
+Scene onlyRecordStartLines(const fs::path& dir) {
+  constexpr std::size_t kLines = 100000;
+  std::string text;
+  for (std::size_t i = 0; i < kLines; ++i) text += "PT J\n";
+  const fs::path input = dir / "starts.txt";
+  writeFile(input, text);
+  Scene scene;
+  scene.output = dir / "starts.txt.bib";
+  scene.args = {input.string()};
+  scene.stdoutWanted = "PT J\nERROR reading input file\n     PT J\n\n";
+  for (std::size_t i = 0; i < kLines; ++i) scene.stdoutWanted += suffixLetters(i) + "\n";
+  return scene;
+}
+
+// 100,000 journal records, none closed by ER: each ends where the next one
+// begins, all share one key, and every one of them is written.
+Scene recordsWithoutRecordEnd(const fs::path& dir) {
+  constexpr std::size_t kRecords = 100000;
+  std::string text{kHeader};
+  for (std::size_t i = 0; i < kRecords; ++i) text += "PT J\nAU SMITH, J\nPY 2000\nTI T\n";
+  const fs::path input = dir / "open.txt";
+  writeFile(input, text);
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {input.string(), scene.output.string()};
+  scene.stdoutWanted = kHeaderEcho;
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    const std::string key = "smith2000" + suffixLetters(i);
+    scene.stdoutWanted += key + "\n";
+    scene.entriesWanted += "@article { " + key +
+                           ",\n     Year = {2000},\n     Title = {T},\n     Author = {Smith, J}\n}\n\n";
+  }
+  return scene;
+}
+
+Scene sampleConversion(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.stdoutWanted = sampleStdout();
+  scene.entriesWanted = sampleEntries();
+  return scene;
+}
+
+const Row kRows[] = {
+    {"SampleConversionAppendsItsEntries", sampleConversion, 0, OutputFile::kAppended, true},
+    {"InputMissing", inputMissing, 1, OutputFile::kUntouched, true},
+    {"InputIsADirectory", inputIsADirectory, 1, OutputFile::kUntouched, true},
+    {"OutputFolderMissing", outputFolderMissing, 1, OutputFile::kNoSuchFile, false},
+    {"OutputIsADirectory", outputIsADirectory, 1, OutputFile::kNotChecked, false},
+    {"OutputOnFullDisk", outputOnFullDisk, 1, OutputFile::kNotChecked, false},
+    {"NothingToWriteOnFullDiskSucceeds", nothingToWriteOnFullDisk, 0, OutputFile::kNotChecked,
+     false},
+    {"StandardOutputOnFullDisk", stdoutOnFullDisk, 1, OutputFile::kCutBack, true},
+    {"VersionOnFullStandardOutput",
+     [](const fs::path& dir) { return optionOnFullStdout(dir, "--version"); }, 1,
+     OutputFile::kUntouched, false},
+    {"UsageOnFullStandardOutput",
+     [](const fs::path& dir) { return optionOnFullStdout(dir, nullptr); }, 1,
+     OutputFile::kUntouched, false},
+    {"HelpOnFullStandardOutput",
+     [](const fs::path& dir) { return optionOnFullStdout(dir, "--help"); }, 1,
+     OutputFile::kUntouched, false},
+    {"HugeSingleLineField", hugeSingleLineField, 0, OutputFile::kAppended, true},
+    {"RandomBytes", randomBytes, 0, OutputFile::kAppended, true},
+    {"OnlyRecordStartLines", onlyRecordStartLines, 0, OutputFile::kAppended, true},
+    {"RecordsWithoutRecordEnd", recordsWithoutRecordEnd, 0, OutputFile::kAppended, true},
+};
+
+struct Case {
+  const Row* row;
+  bool earlierOutput;  // an output file with kEarlierBytes exists before the run
+};
+
+std::vector<Case> allCases() {
+  std::vector<Case> cases;
+  for (const Row& row : kRows) {
+    cases.push_back({&row, false});
+    if (row.mayMeetEarlierOutput) cases.push_back({&row, true});
+  }
+  return cases;
+}
+
+class ProcessRun : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
+  const Row& row = *GetParam().row;
+  const bool earlier = GetParam().earlierOutput;
+  TempDir dir;
+  const Scene scene = row.setUp(dir.path());
+  if (earlier) writeFile(scene.output, kEarlierBytes);
+  const std::string before = earlier ? kEarlierBytes : std::string();
+
+  const ProcessResult run = runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
+
+  EXPECT_EQ(run.status, row.status);
+  if (scene.failureNames.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    const std::string reason = std::string(": ") + std::strerror(scene.failureErrno) + "\n";
+    EXPECT_TRUE(run.err.starts_with("refloom: ")) << run.err;
+    EXPECT_NE(run.err.find(scene.failureNames), std::string::npos)
+        << "stderr does not name " << scene.failureNames << ": " << run.err;
+    EXPECT_TRUE(run.err.ends_with(reason)) << "stderr does not give the reason" << reason << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+  }
+  if (!scene.stdoutToFullDisk) {
+    // Compared by size first, so a mismatch of megabytes prints briefly.
+    ASSERT_EQ(run.out.size(), scene.stdoutWanted.size());
+    EXPECT_TRUE(run.out == scene.stdoutWanted);
+  }
+
+  const bool exists = fs::exists(scene.output);
+  switch (row.outputFile) {
+    case OutputFile::kAppended: {
+      ASSERT_TRUE(exists);
+      const std::string after = readFile(scene.output);
+      ASSERT_EQ(after.size(), before.size() + scene.entriesWanted.size());
+      EXPECT_TRUE(std::string_view(after).substr(0, before.size()) == before)
+          << "earlier bytes changed";
+      EXPECT_TRUE(std::string_view(after).substr(before.size()) == scene.entriesWanted)
+          << "appended entries differ";
+      break;
+    }
+    case OutputFile::kUntouched:
+      ASSERT_EQ(exists, earlier) << "the run created or removed the output file";
+      if (earlier) {
+        EXPECT_EQ(readFile(scene.output), before);
+      }
+      break;
+    case OutputFile::kCutBack:
+      ASSERT_TRUE(exists);
+      EXPECT_EQ(readFile(scene.output), before);
+      break;
+    case OutputFile::kNoSuchFile:
+      EXPECT_FALSE(exists);
+      break;
+    case OutputFile::kNotChecked:
+      break;
+  }
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& info) {
+  return std::string(info.param.row->name) +
+         (info.param.earlierOutput ? "WithEarlierOutput" : "WithoutEarlierOutput");
+}
+
+INSTANTIATE_TEST_SUITE_P(FailingAndHostileInputs, ProcessRun, ::testing::ValuesIn(allCases()),
+                         caseName);
+
+// A directory given as the output keeps whatever it held.
+TEST(ProcessRunOutputDirectory, KeepsItsContent) {
+  TempDir dir;
+  const fs::path output = dir.path() / "out.bib";
+  fs::create_directory(output);
+  writeFile(output / "inside.txt", kEarlierBytes);
+  const ProcessResult run =
+      runRefloom(dir.path(), {placeSample(dir.path()).string(), output.string()}, false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(fs::is_directory(output));
+  EXPECT_EQ(readFile(output / "inside.txt"), kEarlierBytes);
+  EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+}
+
+}  // namespace
