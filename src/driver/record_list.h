@@ -30,7 +30,15 @@ class RecordList {
 
   std::vector<std::string> keys_;
   std::vector<std::string_view> entries_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Large blocks from the system, released with the list.
+  struct Block {
+    void* start;
+    std::size_t size;
+  };
+  struct BlockRelease {
+    void operator()(Block* block) const;
+  };
+  std::vector<std::unique_ptr<Block, BlockRelease>> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
 };

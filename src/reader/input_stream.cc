@@ -73,7 +73,7 @@ std::string_view InputStream::lineBefore(std::size_t newlineOffset) {
   return withoutTrailingCarriageReturn({data_ + begin_, newlineOffset});
 }
 
-int InputStream::getChar() {
+int InputStream::getCharSlow() {
   if (fill(1) == 0) {
     atEnd_ = true;
     return kEnd;
@@ -94,7 +94,7 @@ int InputStream::getChar() {
   return static_cast<unsigned char>(c);
 }
 
-int InputStream::peekChar() {
+int InputStream::peekCharSlow() {
   if (fill(1) == 0) return kEnd;
   const char c = data_[begin_];
   if (c == '\r') {
@@ -102,11 +102,6 @@ int InputStream::peekChar() {
     if (data_[begin_ + 1] == '\n') return '\n';
   }
   return static_cast<unsigned char>(c);
-}
-
-bool InputStream::startsWith(std::string_view prefix) {
-  return fill(prefix.size()) >= prefix.size() &&
-         std::memcmp(data_ + begin_, prefix.data(), prefix.size()) == 0;
 }
 
 void InputStream::skipPrefix(std::string_view prefix) {
@@ -140,6 +135,12 @@ void InputStream::skipLine() {
       return;
     }
   }
+}
+
+void InputStream::skipLinesWhileLed(char lead) {
+  do {
+    skipLine();
+  } while (!atEnd_ && (begin_ < end_ || fill(1) > 0) && data_[begin_] == lead);
 }
 
 std::string_view InputStream::peekLine(bool* endsWithNewline) {

@@ -25,11 +25,27 @@ class InputStream {
 
   // Next character, with a CRLF pair given as '\n'; kEnd (and the end
   // condition set) when no byte is left.
-  int getChar();
+  int getChar() {
+    if (end_ - begin_ >= 2 && data_[begin_] != '\r') {
+      return static_cast<unsigned char>(data_[begin_++]);
+    }
+    return getCharSlow();
+  }
   // Next character without consuming it; never sets the end condition.
-  int peekChar();
+  int peekChar() {
+    if (end_ - begin_ >= 2 && data_[begin_] != '\r') {
+      return static_cast<unsigned char>(data_[begin_]);
+    }
+    return peekCharSlow();
+  }
   // True when the unread input begins with `prefix`; consumes nothing.
-  bool startsWith(std::string_view prefix);
+  bool startsWith(std::string_view prefix) {
+    if (end_ - begin_ < prefix.size() && fill(prefix.size()) < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+      if (data_[begin_ + i] != prefix[i]) return false;
+    }
+    return true;
+  }
 
   // The rest of the current line without its line end; consumes the line end.
   // Sets the end condition when input ran out before a newline. The view lives
@@ -37,6 +53,8 @@ class InputStream {
   std::string_view readLine();
   // Like readLine but keeps nothing, so a huge discarded line costs no memory.
   void skipLine();
+  // Skips the current line and every following line that begins with `lead`.
+  void skipLinesWhileLed(char lead);
   // The rest of the current line, as readLine would give it, but unconsumed;
   // `endsWithNewline` tells whether a newline (rather than end of input) ends it.
   std::string_view peekLine(bool* endsWithNewline = nullptr);
@@ -52,6 +70,8 @@ class InputStream {
   // Makes at least `count` unread bytes available unless input runs out first;
   // returns the number available.
   std::size_t fill(std::size_t count);
+  int getCharSlow();
+  int peekCharSlow();
   // Reads one more block behind the unread bytes; false at end of input.
   bool readBlock();
   // Index of the next '\n' at or after begin_ + `from`, reading on as needed;

@@ -119,7 +119,9 @@ RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& 
   const bool twoLetterRow = first == 'A' || first == 'B' || first == 'D' || first == 'E' ||
                             first == 'I' || first == 'P' || first == 'S' || first == 'T';
   if (!twoLetterRow) {
-    in_.skipLine();
+    // Continuation lines after an unread field are discarded the same way, so
+    // a run of them (cited references, addresses) is skipped in one go.
+    in_.skipLinesWhileLed(' ');
     return kDone;
   }
   const int second = in_.getChar();
