@@ -76,8 +76,10 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries) {
     opening.resize(kEntryOpening.size());
     opening.append(keys[i]);
     entries.write(opening);
-    entries.write(fields);
+    entries.writeStable(fields);
   }
+  // The stored entries go with the record list, so they must be out first.
+  entries.flush();
   return 0;
 }
 

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <sys/uio.h>
 
 namespace refloom {
 
@@ -14,6 +17,11 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   virtual void write(std::string_view bytes) = 0;
+  // Like write, for bytes that stay valid and unchanged until the next
+  // flush(), which lets a sink pass them on without copying them first.
+  virtual void writeStable(std::string_view bytes) { write(bytes); }
+  // Passes on everything written so far.
+  virtual void flush() {}
   // errno of the first failed write (0 while all is well).
   virtual int error() const { return 0; }
 };
@@ -28,8 +36,9 @@ class StringSink final : public OutputSink {
   std::string text_;
 };
 
-// Buffers writes to a file descriptor (not owned) and passes them on in large
-// blocks.
+// Gathers writes to a file descriptor (not owned) and passes them on in large
+// blocks with one system call each. Small writes are copied into a buffer;
+// stable ones are handed to the system where they lie.
 class FileSink final : public OutputSink {
  public:
   explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20);
@@ -38,15 +47,19 @@ class FileSink final : public OutputSink {
   ~FileSink() override;  // does not flush: call flush() and check error()
 
   void write(std::string_view bytes) override;
-  void flush();
+  void writeStable(std::string_view bytes) override;
+  void flush() override;
   int error() const override { return error_; }
 
  private:
-  void writeThrough(std::string_view bytes);
+  void queue(const char* bytes, std::size_t size);
+  void writeQueued();
 
   int fd_;
-  std::string buffer_;
-  std::size_t capacity_;
+  std::string buffer_;  // never grows, so queued pieces of it stay put
+  std::size_t used_ = 0;
+  std::vector<iovec> queued_;
+  std::size_t queuedBytes_ = 0;
   int error_ = 0;
 };
 
