@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <random>
 #include <string>
 
@@ -18,7 +19,7 @@ TEST(FileSink, PassesOnCopiedAndStablePiecesInOrder) {
     testing::TempDir dir;
     const int fd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    std::vector<std::string> stable;  // kept alive until the flush
+    std::deque<std::string> stable;  // elements never move, so pieces stay put
     std::string want;
     {
       FileSink sink(fd, bufferSize);
