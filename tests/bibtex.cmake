@@ -1,0 +1,46 @@
+# The real BibTeX reads what refloom writes: the bundled sample and every
+# real export in REFLOOM_REAL_DATA_DIR (read in place) are converted, each
+# into a scratch folder, and `bibtex` with the plain style must read every
+# entry without an error. Skipped when bibtex or the folder is missing.
+
+set(refloom_bibtex_check ${CMAKE_CURRENT_SOURCE_DIR}/scripts/bibtex_check.sh)
+
+# Entries that BibTeX cannot read because of text refloom copies unchanged
+# from the export (field text is written as it is, braces are not escaped).
+# Each item is "<export file>|<key>:<field>". The check still requires the
+# entry to be written and its field to hold unbalanced braces, and it fails
+# once the braces balance, so an item cannot outlive its cause.
+set(refloom_bibtex_known_cases
+  # The abstract opens "poly{[N,N-bis(2-octyldodecyl)..." and never closes
+  # the brace (one "{", no "}" in the export's AB field).
+  "wos-null-instead-of-header-475.txt|luzio2014:Abstract"
+)
+
+function(refloom_add_bibtex_test test_name export_file)
+  get_filename_component(export_name ${export_file} NAME)
+  set(known)
+  foreach(item IN LISTS refloom_bibtex_known_cases)
+    string(REPLACE "|" ";" parts "${item}")
+    list(GET parts 0 item_file)
+    list(GET parts 1 item_case)
+    if(item_file STREQUAL export_name)
+      list(APPEND known ${item_case})
+    endif()
+  endforeach()
+  add_test(NAME ${test_name}
+           COMMAND bash ${refloom_bibtex_check} $<TARGET_FILE:refloom> ${export_file} ${known})
+  set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 LABELS bibtex TIMEOUT 300)
+endfunction()
+
+refloom_add_bibtex_test(bibtex.sample ${PROJECT_SOURCE_DIR}/sample/export.txt)
+
+file(GLOB refloom_real_exports CONFIGURE_DEPENDS ${REFLOOM_REAL_DATA_DIR}/*.txt)
+if(refloom_real_exports)
+  foreach(export_file IN LISTS refloom_real_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    refloom_add_bibtex_test(bibtex.real.${export_stem} ${export_file})
+  endforeach()
+else()
+  # No real exports here: one test that says so by reporting itself skipped.
+  refloom_add_bibtex_test(bibtex.real_exports ${REFLOOM_REAL_DATA_DIR})
+endif()
