@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -40,9 +41,14 @@ namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------- helpers
 
+// The whole file in one read, fast enough for a few hundred megabytes.
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 void writeFile(const fs::path& path, std::string_view bytes) {
@@ -388,6 +394,11 @@ struct Case {
   const Row* row;
   bool earlierOutput;  // an output file with kEarlierBytes exists before the run
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.row->name << (c.earlierOutput ? " with earlier output" : " without earlier output");
+}
 
 std::vector<Case> allCases() {
   std::vector<Case> cases;
