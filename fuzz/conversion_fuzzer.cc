@@ -3,8 +3,10 @@
 //
 //  1. The conversion returns status 0 (an in-memory input cannot fail to read).
 //  2. Converting the same bytes again gives the same console text and entries.
-//  3. Reading the same bytes from a file descriptor, in small blocks, gives the
-//     same console text and entries (the sliding input window changes nothing).
+//  3. Converting file to file as the command does (input read from a descriptor
+//     in small blocks, output through small buffered file sinks) gives the same
+//     console text and entries: the sliding input window and the output
+//     buffering change nothing.
 //  4. When the input holds no carriage return, the input with every LF turned
 //     into CRLF gives byte-identical console text and entries.
 //  5. Every entry arrives in two writes, the opening with its key and the rest;
@@ -52,6 +54,7 @@ class WriteLog final : public refloom::OutputSink {
 struct Outcome {
   int status = 0;
   int readError = 0;
+  int writeError = 0;
   std::string console;
   std::string entries;
   std::vector<std::string> entryWrites;
@@ -84,34 +87,74 @@ Outcome convertInMemory(std::string_view bytes) {
   return run(in);
 }
 
-// A memory-backed file, reused across inputs.
-int scratchFile() {
-  static const int fd = ::memfd_create("refloom-fuzz-input", MFD_CLOEXEC);
-  if (fd < 0) {
+// Memory-backed files, one per role, reused across inputs.
+enum ScratchRole { kInputFile, kConsoleFile, kEntriesFile, kScratchRoles };
+
+int scratchFile(ScratchRole role) {
+  static int files[kScratchRoles] = {-1, -1, -1};
+  if (files[role] < 0) files[role] = ::memfd_create("refloom-fuzz", MFD_CLOEXEC);
+  if (files[role] < 0) {
     std::perror("memfd_create");
     std::abort();
   }
+  return files[role];
+}
+
+int emptiedScratchFile(ScratchRole role) {
+  const int fd = scratchFile(role);
+  if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) std::abort();
   return fd;
 }
 
-Outcome convertFromDescriptor(std::string_view bytes, std::size_t blockSize) {
-  const int fd = scratchFile();
-  if (::ftruncate(fd, 0) != 0) std::abort();
+std::string contentOf(int fd) {
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  if (size < 0) std::abort();
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(done));
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got <= 0) std::abort();
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
+// The conversion as the command runs it, file to file: the input read from a
+// descriptor in blocks of `blockSize`, console text and entries written
+// through buffered file sinks of `sinkBuffer` bytes.
+Outcome convertFileToFile(std::string_view bytes, std::size_t blockSize, std::size_t sinkBuffer) {
+  const int inputFd = emptiedScratchFile(kInputFile);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put =
+        ::pwrite(inputFd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (put <= 0) std::abort();
     done += static_cast<std::size_t>(put);
   }
-  if (::lseek(fd, 0, SEEK_SET) != 0) std::abort();
-  InputStream in(fd, blockSize);
-  return run(in);
+  const int consoleFd = emptiedScratchFile(kConsoleFile);
+  const int entriesFd = emptiedScratchFile(kEntriesFile);
+  InputStream in(inputFd, blockSize);
+  refloom::FileSink console(consoleFd, sinkBuffer);
+  refloom::FileSink entries(entriesFd, sinkBuffer);
+  Outcome outcome;
+  outcome.status = refloom::convertExport(in, console, entries);
+  console.flush();
+  entries.flush();
+  outcome.readError = in.readError();
+  outcome.writeError = console.error() != 0 ? console.error() : entries.error();
+  outcome.console = contentOf(consoleFd);
+  outcome.entries = contentOf(entriesFd);
+  return outcome;
 }
 
 bool sameOutput(const Outcome& a, const Outcome& b) {
   return a.status == b.status && a.console == b.console && a.entries == b.entries &&
          a.entryWrites == b.entryWrites;
+}
+
+bool sameText(const Outcome& a, const Outcome& b) {
+  return a.status == b.status && a.console == b.console && a.entries == b.entries;
 }
 
 std::string withCrlf(std::string_view text) {
@@ -138,8 +181,7 @@ std::size_t journalStartLines(std::string_view text) {
   std::size_t lineStart = 0;
   for (;;) {
     const std::string_view line = text.substr(lineStart, 4);
-    if (line.size() == 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' &&
-        line[3] == 'J') {
+    if (line.size() == 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' && line[3] == 'J') {
       ++count;
     }
     const std::size_t newline = text.find('\n', lineStart);
@@ -162,15 +204,26 @@ void checkEntries(const Outcome& outcome, std::string_view input) {
           "no more entries than lines that start a journal record", input.size());
 }
 
-std::size_t blockSizeFor(std::string_view bytes) {
-  // Small blocks exercise the refills; large inputs get larger ones so that a
-  // run stays fast.
+std::uint32_t hashOf(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < bytes.size() && i < 64; ++i) {
     hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
   }
-  const std::size_t small = 1 + hash % 61;
+  return hash;
+}
+
+// Small input blocks exercise the refills; large inputs get larger ones so
+// that a run stays fast.
+std::size_t blockSizeFor(std::string_view bytes) {
+  const std::size_t small = 1 + hashOf(bytes) % 61;
   const std::size_t floor = bytes.size() / 512;
+  return small > floor ? small : floor;
+}
+
+// Small sink buffers make writes overflow the buffer and go straight through.
+std::size_t sinkBufferFor(std::string_view bytes) {
+  const std::size_t small = 1 + (hashOf(bytes) >> 8) % 128;
+  const std::size_t floor = bytes.size() / 256;
   return small > floor ? small : floor;
 }
 
@@ -186,9 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome again = convertInMemory(input);
   require(sameOutput(first, again), "the same input gives the same output", size);
 
-  const Outcome fromFile = convertFromDescriptor(input, blockSizeFor(input));
-  require(fromFile.readError == 0, "reading from a descriptor succeeds", size);
-  require(sameOutput(first, fromFile), "a descriptor read in blocks gives the same output", size);
+  const Outcome fromFile = convertFileToFile(input, blockSizeFor(input), sinkBufferFor(input));
+  require(fromFile.readError == 0 && fromFile.writeError == 0,
+          "reading and writing descriptors succeeds", size);
+  require(sameText(first, fromFile), "a file-to-file conversion gives the same output", size);
 
   if (input.find('\r') == std::string_view::npos) {
     const std::string crlf = withCrlf(input);

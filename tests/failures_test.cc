@@ -7,6 +7,7 @@
 // its earlier bytes must survive every run, failed or not.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,14 +21,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/conversion.h"
 #include "reader/input_stream.h"
@@ -173,12 +172,12 @@ enum class OutputFile {
 // A row's files and expectations, made inside the row's fresh folder.
 struct Scene {
   std::vector<std::string> args;
-  fs::path output;              // the output file named by the run
+  fs::path output;  // the output file named by the run
   bool stdoutToFullDisk = false;
-  std::string stdoutWanted;     // exact standard output (when it is not /dev/full)
-  std::string entriesWanted;    // exact bytes the run appends (for kAppended)
-  std::string failureNames;     // what stderr must name; empty: stderr stays empty
-  int failureErrno = 0;         // the reason stderr must give
+  std::string stdoutWanted;   // exact standard output (when it is not /dev/full)
+  std::string entriesWanted;  // exact bytes the run appends (for kAppended)
+  std::string failureNames;   // what stderr must name; empty: stderr stays empty
+  int failureErrno = 0;       // the reason stderr must give
 };
 
 struct Row {
@@ -189,9 +188,13 @@ struct Row {
   bool mayMeetEarlierOutput;  // whether a variant with an existing output file applies
 };
 
-std::string sampleExport() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/input.txt"); }
+std::string sampleExport() {
+  return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/input.txt");
+}
 std::string sampleStdout() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/stdout"); }
-std::string sampleEntries() { return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/out.bib"); }
+std::string sampleEntries() {
+  return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/out.bib");
+}
 
 // Writes the sample export into `dir` and returns its path.
 fs::path placeSample(const fs::path& dir) {
@@ -257,7 +260,8 @@ Scene nothingToWriteOnFullDisk(const fs::path& dir) {
   Scene scene;
   scene.output = "/dev/full";
   scene.args = {input.string(), scene.output.string()};
-  scene.stdoutWanted = std::string(kHeaderEcho) + "I don't work with non-Journal entries yet\n   B\na\n";
+  scene.stdoutWanted =
+      std::string(kHeaderEcho) + "I don't work with non-Journal entries yet\n   B\na\n";
   return scene;
 }
 
@@ -350,9 +354,20 @@ Scene recordsWithoutRecordEnd(const fs::path& dir) {
   for (std::size_t i = 0; i < kRecords; ++i) {
     const std::string key = "smith2000" + suffixLetters(i);
     scene.stdoutWanted += key + "\n";
-    scene.entriesWanted += "@article { " + key +
-                           ",\n     Year = {2000},\n     Title = {T},\n     Author = {Smith, J}\n}\n\n";
+    scene.entriesWanted +=
+        "@article { " + key +
+        ",\n     Year = {2000},\n     Title = {T},\n     Author = {Smith, J}\n}\n\n";
   }
+  return scene;
+}
+
+// Megabytes of entries already in the output file when the listing on the
+// full standard output fails: the file is still cut back to its old size.
+Scene manyEntriesThenFullStdout(const fs::path& dir) {
+  Scene scene = recordsWithoutRecordEnd(dir);
+  scene.stdoutToFullDisk = true;
+  scene.failureNames = "standard output";
+  scene.failureErrno = ENOSPC;
   return scene;
 }
 
@@ -375,6 +390,8 @@ const Row kRows[] = {
     {"NothingToWriteOnFullDiskSucceeds", nothingToWriteOnFullDisk, 0, OutputFile::kNotChecked,
      false},
     {"StandardOutputOnFullDisk", stdoutOnFullDisk, 1, OutputFile::kCutBack, true},
+    {"StandardOutputOnFullDiskAfterMegabytesOfEntries", manyEntriesThenFullStdout, 1,
+     OutputFile::kCutBack, true},
     {"VersionOnFullStandardOutput",
      [](const fs::path& dir) { return optionOnFullStdout(dir, "--version"); }, 1,
      OutputFile::kUntouched, false},
@@ -429,7 +446,8 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
     EXPECT_TRUE(run.err.starts_with("refloom: ")) << run.err;
     EXPECT_NE(run.err.find(scene.failureNames), std::string::npos)
         << "stderr does not name " << scene.failureNames << ": " << run.err;
-    EXPECT_TRUE(run.err.ends_with(reason)) << "stderr does not give the reason" << reason << run.err;
+    EXPECT_TRUE(run.err.ends_with(reason))
+        << "stderr does not give the reason" << reason << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
   }
   if (!scene.stdoutToFullDisk) {
