@@ -224,6 +224,17 @@ Scene inputIsADirectory(const fs::path& dir) {
   return scene;
 }
 
+// The process's own memory file opens, but reading it from offset 0 fails
+// with an input/output error: an input that cannot be read.
+Scene inputReadFails(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"/proc/self/mem", scene.output.string()};
+  scene.failureNames = "/proc/self/mem";
+  scene.failureErrno = EIO;
+  return scene;
+}
+
 Scene outputFolderMissing(const fs::path& dir) {
   Scene scene;
   scene.output = dir / "absent" / "out.bib";
@@ -384,6 +395,7 @@ const Row kRows[] = {
     {"SampleConversionAppendsItsEntries", sampleConversion, 0, OutputFile::kAppended, true},
     {"InputMissing", inputMissing, 1, OutputFile::kUntouched, true},
     {"InputIsADirectory", inputIsADirectory, 1, OutputFile::kUntouched, true},
+    {"InputReadFails", inputReadFails, 1, OutputFile::kUntouched, true},
     {"OutputFolderMissing", outputFolderMissing, 1, OutputFile::kNoSuchFile, false},
     {"OutputIsADirectory", outputIsADirectory, 1, OutputFile::kNotChecked, false},
     {"OutputOnFullDisk", outputOnFullDisk, 1, OutputFile::kNotChecked, false},
