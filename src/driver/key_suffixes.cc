@@ -1,8 +1,8 @@
 #include "driver/key_suffixes.h"
 
 #include <cstdint>
-#include <string_view>
 #include <functional>
+#include <string_view>
 
 namespace refloom {
 
@@ -19,141 +19,103 @@ namespace {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// Open-addressing table from a key's text to the chain of records holding it.
-// Keys are views into the key list; an entry is erased before any of its
-// holders changes its key, so a view never dangles.
-class ChainTable {
- public:
-  struct Chain {
-    std::uint32_t head;
-    std::uint32_t tail;
-  };
-
-  explicit ChainTable(std::size_t expected) { rehash(capacityFor(expected)); }
-
-  // The chain of `key`, created empty (head kNone) when missing.
-  Chain& chainOf(std::string_view key, std::size_t hash) {
-    std::size_t i = hash & mask_;
-    std::size_t firstFree = kNoSlot;
-    for (;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.state == kEmpty) break;
-      if (slot.state == kErased) {
-        if (firstFree == kNoSlot) firstFree = i;
-      } else if (slot.hash == hash && slot.key == key) {
-        return slot.chain;
-      }
-    }
-    if (firstFree == kNoSlot) {
-      firstFree = i;
-      ++occupied_;
-    }
-    Slot& slot = slots_[firstFree];
-    slot = Slot{hash, key, {kNone, kNone}, kLive};
-    if (occupied_ * 4 > slots_.size() * 3) {
-      const std::size_t live = countLive();
-      rehash(capacityFor(live));
-      return chainOf(key, hash);
-    }
-    return slot.chain;
-  }
-
-  void erase(std::string_view key, std::size_t hash) {
-    for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
-      Slot& slot = slots_[i];
-      if (slot.state == kEmpty) return;
-      if (slot.state == kLive && slot.hash == hash && slot.key == key) {
-        slot.state = kErased;
-        return;
-      }
-    }
-  }
-
- private:
-  enum State : std::uint8_t { kEmpty, kLive, kErased };
-  struct Slot {
-    std::size_t hash;
-    std::string_view key;
-    Chain chain;
-    State state;
-  };
-  static constexpr std::size_t kNoSlot = SIZE_MAX;
-
-  static std::size_t capacityFor(std::size_t live) {
-    std::size_t capacity = 16;
-    while (capacity < live * 2) capacity *= 2;
-    return capacity;
-  }
-
-  std::size_t countLive() const {
-    std::size_t live = 0;
-    for (const Slot& slot : slots_) live += slot.state == kLive;
-    return live;
-  }
-
-  void rehash(std::size_t capacity) {
-    std::vector<Slot> old(capacity, Slot{0, {}, {kNone, kNone}, kEmpty});
-    old.swap(slots_);
-    mask_ = capacity - 1;
-    occupied_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.state != kLive) continue;
-      std::size_t i = slot.hash & mask_;
-      while (slots_[i].state != kEmpty) i = (i + 1) & mask_;
-      slots_[i] = slot;
-      ++occupied_;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t occupied_ = 0;  // live and erased slots
-};
-
 // For every current key, the records not yet fixed that hold it, as a chain
-// in list order through `next`.
+// in list order through `next`. The chains sit in an open-addressing table
+// that never deletes: a chain whose head is already fixed has been taken
+// apart and counts as absent, and its slot is dropped at the next rehash.
 class KeyHolders {
  public:
-  explicit KeyHolders(std::vector<std::string>& keys)
-      : keys_(keys), hashes_(keys.size()), next_(keys.size(), kNone), table_(keys.size()) {
-    for (std::uint32_t i = 0; i < keys.size(); ++i) add(i);
+  explicit KeyHolders(std::vector<std::string>& keys) : keys_(keys), next_(keys.size(), kNone) {
+    rehash(capacityFor(keys.size()));
+    for (std::uint32_t i = 0; i < keys.size(); ++i) add(i, 0);
   }
 
-  // Removes the chain holding record `first`'s key, which `first` heads since
-  // every record before it is fixed; returns the record after it, or kNone.
-  std::uint32_t takeFollowers(std::uint32_t first) {
-    table_.erase(keys_[first], hashes_[first]);
-    return next_[first];
-  }
+  std::uint32_t next(std::uint32_t i) const { return next_[i]; }
 
-  // Files record `i` under its current key, keeping chains in list order.
-  void add(std::uint32_t i) {
-    hashes_[i] = std::hash<std::string_view>{}(keys_[i]);
+  // Files record `i` under its current key, keeping chains in list order;
+  // records before `firstOpen` are fixed and belong to no chain.
+  void add(std::uint32_t i, std::uint32_t firstOpen) {
     next_[i] = kNone;
-    ChainTable::Chain& chain = table_.chainOf(keys_[i], hashes_[i]);
-    if (chain.head == kNone) {
-      chain = {i, i};
-    } else if (i > chain.tail) {
-      next_[chain.tail] = i;
-      chain.tail = i;
-    } else if (i < chain.head) {
-      next_[i] = chain.head;
-      chain.head = i;
+    Slot& slot = slotFor(i, firstOpen);
+    if (slot.head == kNone || slot.head < firstOpen) {
+      slot.head = slot.tail = i;
+    } else if (i > slot.tail) {
+      next_[slot.tail] = i;
+      slot.tail = i;
+    } else if (i < slot.head) {
+      next_[i] = slot.head;
+      slot.head = i;
     } else {
-      std::uint32_t before = chain.head;
+      std::uint32_t before = slot.head;
       while (next_[before] < i) before = next_[before];
       next_[i] = next_[before];
       next_[before] = i;
     }
   }
 
-  std::uint32_t next(std::uint32_t i) const { return next_[i]; }
-
  private:
+  // `holder` is a record in the chain; while the chain is open its key is
+  // the chain's key (a record changes its key only when its chain is taken
+  // apart). An empty slot has no holder.
+  struct Slot {
+    std::uint32_t hashTag;
+    std::uint32_t holder;
+    std::uint32_t head;
+    std::uint32_t tail;
+  };
+
+  static std::size_t capacityFor(std::size_t chains) {
+    std::size_t capacity = 16;
+    while (capacity < chains * 2) capacity *= 2;
+    return capacity;
+  }
+
+  static std::size_t hashOf(const std::string& key) { return std::hash<std::string_view>{}(key); }
+
+  // The open chain of record `i`'s key, or the empty slot where it belongs.
+  Slot& slotFor(std::uint32_t i, std::uint32_t firstOpen) {
+    const std::string& key = keys_[i];
+    const std::size_t hash = hashOf(key);
+    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    std::size_t at = hash & mask_;
+    for (;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.holder == kNone) break;
+      if (slot.hashTag == tag && slot.head >= firstOpen && keys_[slot.holder] == key) return slot;
+    }
+    if ((++occupied_) * 4 > slots_.size() * 3) {
+      rehash(capacityFor(openChains(firstOpen) + 1), firstOpen);
+      return slotFor(i, firstOpen);
+    }
+    slots_[at] = Slot{tag, i, kNone, kNone};
+    return slots_[at];
+  }
+
+  std::size_t openChains(std::uint32_t firstOpen) const {
+    std::size_t open = 0;
+    for (const Slot& slot : slots_) open += slot.holder != kNone && slot.head >= firstOpen;
+    return open;
+  }
+
+  void rehash(std::size_t capacity, std::uint32_t firstOpen = 0) {
+    std::vector<Slot> old(capacity, Slot{0, kNone, kNone, kNone});
+    old.swap(slots_);
+    mask_ = capacity - 1;
+    occupied_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.holder == kNone || slot.head < firstOpen) continue;
+      std::size_t at = hashOf(keys_[slot.holder]) & mask_;
+      while (slots_[at].holder != kNone) at = (at + 1) & mask_;
+      slots_[at] = slot;
+      ++occupied_;
+    }
+  }
+
   std::vector<std::string>& keys_;
-  std::vector<std::size_t> hashes_;
   std::vector<std::uint32_t> next_;
-  ChainTable table_;
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  std::size_t occupied_ = 0;  // slots with a holder, open or not
 };
 
 }  // namespace
@@ -161,12 +123,14 @@ class KeyHolders {
 void fixKeys(std::vector<std::string>& keys) {
   KeyHolders holders(keys);
   for (std::uint32_t i = 0; i < keys.size(); ++i) {
-    std::uint32_t later = holders.takeFollowers(i);
+    // Record i heads the chain of its key, since every record before it is
+    // fixed; the chain is taken apart now.
+    std::uint32_t later = holders.next(i);
     if (later == kNone) continue;
     for (std::size_t ordinal = 1; later != kNone; ++ordinal) {
       const std::uint32_t following = holders.next(later);
       keys[later].append(keySuffix(ordinal));
-      holders.add(later);
+      holders.add(later, i + 1);
       later = following;
     }
     keys[i].push_back('a');
