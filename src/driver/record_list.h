@@ -41,6 +41,7 @@ class RecordList {
   std::vector<std::unique_ptr<Block, BlockRelease>> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
+  std::size_t currentBlockSize_ = 0;
 };
 
 }  // namespace refloom
