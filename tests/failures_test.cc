@@ -28,114 +28,22 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/conversion.h"
-#include "reader/input_stream.h"
-#include "record/output_sink.h"
-
-extern char** environ;
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------- helpers
+using refloom::testing::readFile;
+using refloom::testing::TempDir;
+using refloom::testing::writeFile;
 
-// The whole file in one read, fast enough for a few hundred megabytes.
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
-void writeFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << "cannot write test file " << path;
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "refloom-failures-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-    }
-    path_ = pattern;
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-struct ProcessResult {
-  int status = -1;  // exit status, or -1 when the process did not exit normally
-  std::string out;
-  std::string err;
-};
-
-// Runs the refloom binary with `args`, standard input empty, standard output
-// into a file of `dir` (or into /dev/full) and standard error into another.
-ProcessResult runRefloom(const fs::path& dir, const std::vector<std::string>& args,
-                         bool stdoutToFullDisk) {
-  const std::string outPath = stdoutToFullDisk ? "/dev/full" : (dir / "stdout").string();
-  const std::string errPath = (dir / "stderr").string();
-  std::vector<std::string> words{REFLOOM_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ProcessResult result;
-  pid_t pid = 0;
-  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) {
-    ADD_FAILURE() << "cannot start " << REFLOOM_BINARY << ": " << std::strerror(spawnError);
-    return result;
-  }
-  int waitStatus = 0;
-  while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(waitStatus)) {
-    result.status = WEXITSTATUS(waitStatus);
-  } else {
-    ADD_FAILURE() << "refloom did not exit normally (signal "
-                  << (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0) << ")";
-  }
-  if (!stdoutToFullDisk) result.out = readFile(outPath);
-  result.err = readFile(errPath);
-  return result;
-}
-
-// The console text and entries of the library's own in-memory conversion.
-struct Conversion {
-  std::string console;
-  std::string entries;
-};
-
-Conversion convertInMemory(std::string_view input) {
-  refloom::InputStream in(input);
-  refloom::StringSink console;
-  refloom::StringSink entries;
-  EXPECT_EQ(refloom::convertExport(in, console, entries), 0);
-  return {console.text(), entries.text()};
+// Runs the refloom binary with `args`, standard output into a file of `dir`
+// (or into /dev/full).
+refloom::testing::ProcessResult runRefloom(const fs::path& dir,
+                                           const std::vector<std::string>& args,
+                                           bool stdoutToFullDisk) {
+  return refloom::testing::runRefloom(args, dir, stdoutToFullDisk ? "/dev/full" : "");
 }
 
 // The letters a record gets as the `ordinal`-th holder (from 0) of one key:
@@ -324,7 +232,8 @@ Scene randomBytes(const fs::path& dir) {
   for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
   const fs::path input = dir / "random.bin";
   writeFile(input, bytes);
-  const Conversion expected = convertInMemory(bytes);
+  const refloom::testing::Conversion expected = refloom::testing::convert(bytes);
+  EXPECT_EQ(expected.status, 0);
   Scene scene;
   scene.output = dir / "random.bin.bib";
   scene.args = {input.string()};
@@ -448,7 +357,7 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   if (earlier) writeFile(scene.output, kEarlierBytes);
   const std::string before = earlier ? kEarlierBytes : std::string();
 
-  const ProcessResult run = runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
+  const refloom::testing::ProcessResult run = runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
 
   EXPECT_EQ(run.status, row.status);
   if (scene.failureNames.empty()) {
@@ -512,7 +421,7 @@ TEST(ProcessRunOutputDirectory, KeepsItsContent) {
   const fs::path output = dir.path() / "out.bib";
   fs::create_directory(output);
   writeFile(output / "inside.txt", kEarlierBytes);
-  const ProcessResult run =
+  const refloom::testing::ProcessResult run =
       runRefloom(dir.path(), {placeSample(dir.path()).string(), output.string()}, false);
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(fs::is_directory(output));

@@ -6,7 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,14 +62,21 @@ inline std::string withCrlf(std::string_view text) {
   return out;
 }
 
+// The whole file in one read (empty when missing), fast enough for a few
+// hundred megabytes.
 inline std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  EXPECT_TRUE(out.good()) << "cannot write test file " << path;
 }
 
 // A fresh directory that is removed with the object.
@@ -89,13 +100,14 @@ class TempDir {
 };
 
 struct ProcessResult {
-  int status = -1;
+  int status = -1;  // exit status, or -1 when the process did not exit normally
   std::string out;
   std::string err;
 };
 
-// Runs `args` (args[0] is the program) in `dir`, with standard output going to
-// `stdoutPath` when given, otherwise captured.
+// Runs `args` (args[0] is the program) in `dir` with standard input empty,
+// standard output going to `stdoutPath` when given (e.g. /dev/full),
+// otherwise captured, and standard error captured.
 inline ProcessResult runProcess(const std::vector<std::string>& args,
                                 const std::filesystem::path& dir,
                                 const std::string& stdoutPath = "") {
@@ -103,6 +115,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args,
   const std::filesystem::path errFile = dir / ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   const std::string outTarget = stdoutPath.empty() ? outFile.string() : stdoutPath;
   const std::string errTarget = errFile.string();
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outTarget.c_str(),
@@ -115,12 +128,21 @@ inline ProcessResult runProcess(const std::vector<std::string>& args,
   argv.push_back(nullptr);
   ProcessResult result;
   pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  }
+  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawnError != 0) {
+    ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawnError);
+    return result;
+  }
+  int waitStatus = 0;
+  while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(waitStatus)) {
+    result.status = WEXITSTATUS(waitStatus);
+  } else {
+    ADD_FAILURE() << args[0] << " did not exit normally (signal "
+                  << (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0) << ")";
+  }
   if (stdoutPath.empty()) result.out = readFile(outFile);
   result.err = readFile(errFile);
   std::error_code ignored;
