@@ -27,7 +27,15 @@ class KeyHolders {
  public:
   explicit KeyHolders(std::vector<std::string>& keys) : keys_(keys), next_(keys.size(), kNone) {
     rehash(capacityFor(keys.size()));
-    for (std::uint32_t i = 0; i < keys.size(); ++i) add(i, 0);
+    // Slots are met in random order; fetching them a little ahead hides most
+    // of the cache misses of a large list.
+    constexpr std::uint32_t kAhead = 16;
+    for (std::uint32_t i = 0; i < keys.size(); ++i) {
+      if (i + kAhead < keys.size()) {
+        __builtin_prefetch(&slots_[hashOf(keys[i + kAhead]) & mask_]);
+      }
+      add(i, 0);
+    }
   }
 
   std::uint32_t next(std::uint32_t i) const { return next_[i]; }
