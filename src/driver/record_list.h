@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "record/article_record.h"
@@ -16,6 +17,11 @@ namespace refloom {
 // size of the output rather than of the input.
 class RecordList {
  public:
+  RecordList() = default;
+  RecordList(const RecordList&) = delete;
+  RecordList& operator=(const RecordList&) = delete;
+  ~RecordList();
+
   void add(const ArticleRecord& record);
 
   std::size_t size() const { return keys_.size(); }
@@ -25,23 +31,41 @@ class RecordList {
   std::string_view entryFields(std::size_t i) const { return entries_[i]; }
 
  private:
+  // Memory mapped from the system, released when the block goes.
+  class Block {
+   public:
+    Block(std::size_t size, bool hugePages);
+    Block(Block&& other) noexcept;
+    Block& operator=(Block&&) = delete;
+    ~Block();
+    char* data() const { return usable_; }
+    std::size_t size() const { return usableSize_; }
+    // Makes the system provide every page now rather than at first use.
+    void faultIn() const;
+
+   private:
+    void* mapping_;
+    std::size_t mappedSize_;
+    char* usable_;
+    std::size_t usableSize_;
+  };
+
   // Room for `size` bytes in the current block, or in a new one.
   char* reserve(std::size_t size);
+  void startBlock(std::size_t atLeast);
+  void waitForSpare();
 
   std::vector<std::string> keys_;
   std::vector<std::string_view> entries_;
-  // Large blocks from the system, released with the list.
-  struct Block {
-    void* start;
-    std::size_t size;
-  };
-  struct BlockRelease {
-    void operator()(Block* block) const;
-  };
-  std::vector<std::unique_ptr<Block, BlockRelease>> blocks_;
+  std::vector<Block> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
   std::size_t currentBlockSize_ = 0;
+  // The next large block, faulted in by `spareFaulting_` while the current
+  // one fills, so the system's page clearing runs beside the reading. The
+  // block is only touched here once that thread has been joined.
+  std::optional<Block> spare_;
+  std::thread spareFaulting_;
 };
 
 }  // namespace refloom
