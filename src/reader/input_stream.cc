@@ -108,7 +108,7 @@ void InputStream::skipPrefix(std::string_view prefix) {
   if (startsWith(prefix)) begin_ += prefix.size();
 }
 
-std::string_view InputStream::readLine() {
+std::string_view InputStream::readLineSlow() {
   const std::size_t newline = findNewline(0);
   if (newline == std::string_view::npos) {
     const std::string_view rest{data_ + begin_, end_ - begin_};
@@ -121,7 +121,7 @@ std::string_view InputStream::readLine() {
   return line;
 }
 
-void InputStream::skipLine() {
+void InputStream::skipLineSlow() {
   for (;;) {
     const void* hit =
         begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -50,9 +51,21 @@ class InputStream {
   // The rest of the current line without its line end; consumes the line end.
   // Sets the end condition when input ran out before a newline. The view lives
   // until the next call on the stream.
-  std::string_view readLine();
+  std::string_view readLine() {
+    const void* newline = findNewlineInWindow();
+    if (newline == nullptr) return readLineSlow();
+    const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - (data_ + begin_));
+    std::string_view line{data_ + begin_, length};
+    begin_ += length + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
   // Like readLine but keeps nothing, so a huge discarded line costs no memory.
-  void skipLine();
+  void skipLine() {
+    const void* newline = findNewlineInWindow();
+    if (newline == nullptr) return skipLineSlow();
+    begin_ = static_cast<std::size_t>(static_cast<const char*>(newline) - data_) + 1;
+  }
   // Skips the current line and every following line that begins with `lead`.
   void skipLinesWhileLed(char lead);
   // The rest of the current line, as readLine would give it, but unconsumed;
@@ -77,6 +90,11 @@ class InputStream {
   // Index of the next '\n' at or after begin_ + `from`, reading on as needed;
   // npos when input ends first.
   std::size_t findNewline(std::size_t from);
+  const void* findNewlineInWindow() const {
+    return begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
+  }
+  std::string_view readLineSlow();
+  void skipLineSlow();
   std::string_view lineBefore(std::size_t newlineOffset);
 
   const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
