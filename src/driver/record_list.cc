@@ -16,7 +16,7 @@ namespace {
 // size where they are aligned to huge pages: filling those costs a page
 // fault every 2 MB instead of every 4 KB.
 constexpr std::size_t kFirstBlockSize = std::size_t{64} << 10;
-constexpr std::size_t kLargestBlockSize = std::size_t{32} << 20;
+constexpr std::size_t kLargestBlockSize = std::size_t{8} << 20;
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kPage = 4096;
 
