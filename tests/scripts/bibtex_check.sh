@@ -24,14 +24,7 @@ export_file=$2
 shift 2
 known=("$@")
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-die() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
+. "$(dirname "$0")/check_common.sh"
 
 [ -e "$export_file" ] || skip "no export at $export_file"
 [ -d "$export_file" ] && skip "no export files (*.txt) in $export_file"

@@ -1,21 +1,7 @@
-# Shared by the packaging checks: helpers to fail, skip and compare a
-# packaged refloom with the one in the build tree.
+# Shared by the packaging checks: compares a packaged refloom with the one in
+# the build tree.
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-die() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-# A missing tool skips the check, or fails it under REFLOOM_REQUIRE_TOOLS=1
-# (continuous integration installs every tool).
-need_tool() {
-  command -v "$1" >/dev/null && return 0
-  [ "${REFLOOM_REQUIRE_TOOLS:-0}" = 1 ] && die "$1 is not installed"
-  skip "$1 is not installed"
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check_common.sh"
 
 # compare_runs PACKAGED BUILT SAMPLE SCRATCH: runs both binaries on a copy of
 # SAMPLE, each in a folder of its own so that the default output name

@@ -1,0 +1,18 @@
+# Shared by the check scripts: helpers to skip a check (exit 77, which ctest
+# reports as skipped) or fail it.
+
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+die() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+# A missing tool skips the check, or fails it under REFLOOM_REQUIRE_TOOLS=1
+# (continuous integration installs every tool).
+need_tool() {
+  command -v "$1" >/dev/null && return 0
+  [ "${REFLOOM_REQUIRE_TOOLS:-0}" = 1 ] && die "$1 is not installed"
+  skip "$1 is not installed"
+}
