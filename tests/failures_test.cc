@@ -56,7 +56,7 @@ std::string suffixLetters(std::size_t ordinal) {
   return letters;
 }
 
-constexpr std::string_view kHeader = "FN ISI Export Format\nVR 1.0\n";
+const std::string kHeader = refloom::testing::header();
 // The header echo: both lines and the empty line after them.
 constexpr std::string_view kHeaderEcho = "FN ISI Export Format\nVR 1.0\n\n";
 
@@ -175,7 +175,7 @@ Scene outputOnFullDisk(const fs::path& dir) {
 
 Scene nothingToWriteOnFullDisk(const fs::path& dir) {
   const fs::path input = dir / "export.txt";
-  writeFile(input, std::string(kHeader) + "PT B\nAU BOOK, A\nER\n\nEF\n");
+  writeFile(input, kHeader + "PT B\nAU BOOK, A\nER\n\nEF\n");
   Scene scene;
   scene.output = "/dev/full";
   scene.args = {input.string(), scene.output.string()};
@@ -263,7 +263,7 @@ Scene onlyRecordStartLines(const fs::path& dir) {
 // begins, all share one key, and every one of them is written.
 Scene recordsWithoutRecordEnd(const fs::path& dir) {
   constexpr std::size_t kRecords = 100000;
-  std::string text{kHeader};
+  std::string text = kHeader;
   for (std::size_t i = 0; i < kRecords; ++i) text += "PT J\nAU SMITH, J\nPY 2000\nTI T\n";
   const fs::path input = dir / "open.txt";
   writeFile(input, text);

@@ -39,20 +39,13 @@ int fail(const std::string& what, int error) {
   return 1;
 }
 
-// Writes `text` on standard output; returns errno of a failed write, or 0.
-int writeStdout(std::string_view text) {
-  FileSink out(STDOUT_FILENO);
-  out.write(text);
-  out.flush();
-  return out.error();
-}
-
 // Yields `status` once `text` is on standard output, or reports the failed
 // write and yields the failure status.
 int printThenExit(std::string_view text, int status) {
-  if (const int error = writeStdout(text); error != 0) {
-    return fail("cannot write standard output", error);
-  }
+  FileSink out(STDOUT_FILENO);
+  out.write(text);
+  out.flush();
+  if (out.error() != 0) return fail("cannot write standard output", out.error());
   return status;
 }
 
@@ -147,12 +140,12 @@ int convertFiles(const std::string& inputName, const std::string& outputName) {
 
 }  // namespace
 
-void usage() { writeStdout(kUsageText); }
+int usage(int status) { return printThenExit(kUsageText, status); }
 
 int runRefloom(int argc, char** argv) {
-  if (argc < 2) return printThenExit(kUsageText, 2);
+  if (argc < 2) return usage(2);
   const std::string_view first = argv[1];
-  if (argc == 2 && (first == "--help" || first == "-h")) return printThenExit(kUsageText, 0);
+  if (argc == 2 && (first == "--help" || first == "-h")) return usage(0);
   if (argc == 2 && (first == "--version" || first == "-V")) {
     return printThenExit(std::string("refloom ") + kVersion + "\n", 0);
   }

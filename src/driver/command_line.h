@@ -5,8 +5,9 @@ namespace refloom {
 
 inline constexpr const char* kVersion = "0.5.4";
 
-// Prints the usage text on standard output.
-void usage();
+// Prints the usage text on standard output and returns `status`, or 1 with a
+// message on standard error when standard output cannot take it.
+int usage(int status);
 
 // Runs `refloom <inputfile> [outputfile]` and returns the exit status: 0 after
 // a conversion, 2 after the usage text, 1 when a file cannot be read or

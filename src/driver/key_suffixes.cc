@@ -1,5 +1,6 @@
 #include "driver/key_suffixes.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -28,13 +29,19 @@ class KeyHolders {
   explicit KeyHolders(std::vector<std::string>& keys) : keys_(keys), next_(keys.size(), kNone) {
     rehash(capacityFor(keys.size()));
     // Slots are met in random order; fetching them a little ahead hides most
-    // of the cache misses of a large list.
+    // of the cache misses of a large list. Each key is hashed once: the hash
+    // that drives the prefetch is kept until its record is filed.
     constexpr std::uint32_t kAhead = 16;
+    std::array<std::size_t, kAhead> hashesAhead{};
+    for (std::uint32_t i = 0; i < kAhead && i < keys.size(); ++i) hashesAhead[i] = hashOf(keys[i]);
     for (std::uint32_t i = 0; i < keys.size(); ++i) {
+      std::size_t& pending = hashesAhead[i % kAhead];
+      const std::size_t hash = pending;
       if (i + kAhead < keys.size()) {
-        __builtin_prefetch(&slots_[hashOf(keys[i + kAhead]) & mask_]);
+        pending = hashOf(keys[i + kAhead]);
+        __builtin_prefetch(&slots_[pending & mask_]);
       }
-      add(i, 0);
+      add(i, 0, hash);
     }
   }
 
@@ -42,9 +49,12 @@ class KeyHolders {
 
   // Files record `i` under its current key, keeping chains in list order;
   // records before `firstOpen` are fixed and belong to no chain.
-  void add(std::uint32_t i, std::uint32_t firstOpen) {
+  void add(std::uint32_t i, std::uint32_t firstOpen) { add(i, firstOpen, hashOf(keys_[i])); }
+
+ private:
+  void add(std::uint32_t i, std::uint32_t firstOpen, std::size_t hash) {
     next_[i] = kNone;
-    Slot& slot = slotFor(i, firstOpen);
+    Slot& slot = slotFor(i, firstOpen, hash);
     if (slot.head == kNone || slot.head < firstOpen) {
       slot.head = slot.tail = i;
     } else if (i > slot.tail) {
@@ -61,7 +71,6 @@ class KeyHolders {
     }
   }
 
- private:
   // `holder` is a record in the chain; while the chain is open its key is
   // the chain's key (a record changes its key only when its chain is taken
   // apart). An empty slot has no holder.
@@ -80,10 +89,10 @@ class KeyHolders {
 
   static std::size_t hashOf(const std::string& key) { return std::hash<std::string_view>{}(key); }
 
-  // The open chain of record `i`'s key, or the empty slot where it belongs.
-  Slot& slotFor(std::uint32_t i, std::uint32_t firstOpen) {
+  // The open chain of record `i`'s key (whose hash is `hash`), or the empty
+  // slot where it belongs.
+  Slot& slotFor(std::uint32_t i, std::uint32_t firstOpen, std::size_t hash) {
     const std::string& key = keys_[i];
-    const std::size_t hash = hashOf(key);
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
     std::size_t at = hash & mask_;
     for (;; at = (at + 1) & mask_) {
@@ -93,7 +102,7 @@ class KeyHolders {
     }
     if ((++occupied_) * 4 > slots_.size() * 3) {
       rehash(capacityFor(openChains(firstOpen) + 1), firstOpen);
-      return slotFor(i, firstOpen);
+      return slotFor(i, firstOpen, hash);
     }
     slots_[at] = Slot{tag, i, kNone, kNone};
     return slots_[at];

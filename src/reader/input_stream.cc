@@ -8,15 +8,6 @@
 
 namespace refloom {
 
-namespace {
-
-std::string_view withoutTrailingCarriageReturn(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-}  // namespace
-
 InputStream::InputStream(std::string_view bytes)
     : data_(bytes.data()), begin_(0), end_(bytes.size()) {}
 
@@ -69,10 +60,6 @@ std::size_t InputStream::findNewline(std::size_t from) {
   }
 }
 
-std::string_view InputStream::lineBefore(std::size_t newlineOffset) {
-  return withoutTrailingCarriageReturn({data_ + begin_, newlineOffset});
-}
-
 int InputStream::getCharSlow() {
   if (fill(1) == 0) {
     atEnd_ = true;
@@ -123,9 +110,7 @@ std::string_view InputStream::readLineSlow() {
 
 void InputStream::skipLineSlow() {
   for (;;) {
-    const void* hit =
-        begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
-    if (hit != nullptr) {
+    if (const void* hit = findNewlineInWindow(); hit != nullptr) {
       begin_ = static_cast<const char*>(hit) - data_ + 1;
       return;
     }

@@ -55,9 +55,8 @@ class InputStream {
     const void* newline = findNewlineInWindow();
     if (newline == nullptr) return readLineSlow();
     const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - (data_ + begin_));
-    std::string_view line{data_ + begin_, length};
+    const std::string_view line = lineBefore(length);
     begin_ += length + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return line;
   }
   // Like readLine but keeps nothing, so a huge discarded line costs no memory.
@@ -95,7 +94,15 @@ class InputStream {
   }
   std::string_view readLineSlow();
   void skipLineSlow();
-  std::string_view lineBefore(std::size_t newlineOffset);
+  static std::string_view withoutTrailingCarriageReturn(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line;
+  }
+  // The unread text up to the newline at begin_ + `newlineOffset`, without a
+  // carriage return before it.
+  std::string_view lineBefore(std::size_t newlineOffset) const {
+    return withoutTrailingCarriageReturn({data_ + begin_, newlineOffset});
+  }
 
   const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
   std::size_t begin_ = 0;
