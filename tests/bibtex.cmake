@@ -5,16 +5,12 @@
 
 set(refloom_bibtex_check ${CMAKE_CURRENT_SOURCE_DIR}/scripts/bibtex_check.sh)
 
-# Entries that BibTeX cannot read because of text refloom copies unchanged
-# from the export (field text is written as it is, braces are not escaped).
-# Each item is "<export file>|<key>:<field>". The check still requires the
-# entry to be written and its field to hold unbalanced braces, and it fails
-# once the braces balance, so an item cannot outlive its cause.
-set(refloom_bibtex_known_cases
-  # The abstract opens "poly{[N,N-bis(2-octyldodecyl)..." and never closes
-  # the brace (one "{", no "}" in the export's AB field).
-  "wos-null-instead-of-header-475.txt|luzio2014:Abstract"
-)
+# Entries that BibTeX cannot read because of what the export holds. Each
+# item is "<export file>|<key>:<field>". The check still requires the entry
+# to be written and its field to hold unbalanced braces, and it fails once
+# the braces balance, so an item cannot outlive its cause. Field text is
+# escaped, so no real export needs an item today.
+set(refloom_bibtex_known_cases)
 
 function(refloom_add_bibtex_test test_name export_file)
   get_filename_component(export_name ${export_file} NAME)

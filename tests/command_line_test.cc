@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "test_support.h"
 
@@ -38,7 +39,10 @@ TEST(CommandLine, HelpAndVersionOptions) {
   for (const char* help : {"--help", "-h"}) {
     const testing::ProcessResult run = testing::runRefloom({help}, dir.path());
     EXPECT_EQ(run.status, 0) << help;
-    EXPECT_EQ(run.out, kUsage) << help;
+    EXPECT_TRUE(run.out.starts_with(kUsage)) << help;
+    for (const char* option : {"--help", "--version", "--quiet", "--"}) {
+      EXPECT_NE(run.out.find(option, kUsage.size()), std::string::npos) << option;
+    }
   }
   for (const char* version : {"--version", "-V"}) {
     const testing::ProcessResult run = testing::runRefloom({version}, dir.path());
@@ -69,14 +73,68 @@ TEST(CommandLine, SecondArgumentNamesTheOutputOnlyWhenItIsTheLast) {
   EXPECT_EQ(testing::readFile(dir / "export.txt.bib"), sampleCase("out.bib"));
 }
 
-TEST(CommandLine, EntriesAreAppendedAfterEarlierContent) {
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The same export appended twice: the second run's entries move to the next
+// free letters and each change is reported.
+TEST(CommandLine, AppendedEntriesNeverRepeatAKeyOfTheFile) {
   testing::TempDir dir;
   testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
   testing::writeFile(dir / "refs.bib", "% my own entries\n");
   ASSERT_EQ(testing::runRefloom({"export.txt", "refs.bib"}, dir.path()).status, 0);
-  ASSERT_EQ(testing::runRefloom({"export.txt", "refs.bib"}, dir.path()).status, 0);
+  const testing::ProcessResult again = testing::runRefloom({"export.txt", "refs.bib"}, dir.path());
+  ASSERT_EQ(again.status, 0);
+  const std::string moved =
+      replaced(replaced(sampleCase("out.bib"), "smith2003a", "smith2003c"), "smith2003b", "smith2003d");
   EXPECT_EQ(testing::readFile(dir / "refs.bib"),
-            "% my own entries\n" + sampleCase("out.bib") + sampleCase("out.bib"));
+            "% my own entries\n" + sampleCase("out.bib") + moved);
+  EXPECT_EQ(again.out, replaced(replaced(sampleCase("stdout"), "smith2003a", "smith2003c"),
+                                "smith2003b", "smith2003d"));
+  EXPECT_EQ(again.err,
+            "refloom: warning: key smith2003a is already in refs.bib; the new entry is smith2003c\n"
+            "refloom: warning: key smith2003b is already in refs.bib; the new entry is smith2003d\n");
+
+  const testing::ProcessResult quiet =
+      testing::runRefloom({"-q", "export.txt", "refs.bib"}, dir.path());
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_NE(testing::readFile(dir / "refs.bib").find("@article { smith2003f,"), std::string::npos);
+}
+
+// Options count wherever they stand, up to "--".
+TEST(CommandLine, OptionsAfterTheFileNamesAndAfterTheEndOfOptions) {
+  testing::TempDir dir;
+  testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
+  testing::writeFile(dir / "-q", sampleCase("input.txt"));
+  const testing::ProcessResult late = testing::runRefloom({"export.txt", "mine.bib", "-V"}, dir.path());
+  EXPECT_EQ(late.status, 0);
+  EXPECT_EQ(late.out, "refloom 0.5.4\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "mine.bib"));
+
+  const testing::ProcessResult ended = testing::runRefloom({"--", "-q"}, dir.path());
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.out, sampleCase("stdout"));
+  EXPECT_EQ(testing::readFile(dir / "-q.bib"), sampleCase("out.bib"));
+
+  const testing::ProcessResult onlyOptions = testing::runRefloom({"-q"}, dir.path());
+  EXPECT_EQ(onlyOptions.status, 2);
+  EXPECT_EQ(onlyOptions.out, kUsage);
+}
+
+// The converted text that goes to standard output is not mixed with the
+// listing, which then goes to standard error.
+TEST(CommandLine, EntriesOnStandardOutputArriveWhole) {
+  testing::TempDir dir;
+  testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
+  const testing::ProcessResult run = testing::runRefloom({"export.txt", "/dev/stdout"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, sampleCase("out.bib"));
+  EXPECT_EQ(run.err, sampleCase("stdout"));
 }
 
 TEST(CommandLine, WrongHeaderStillCreatesTheOutput) {

@@ -50,18 +50,23 @@ INSTANTIATE_TEST_SUITE_P(
                 kEcho + "smith2001\n", kEntry},
         RunCase{"CrlfHeaderEchoedWithNewlines", "FN ISI Export Format\r\nVR 1.0\r\n",
                 kEcho, ""},
-        RunCase{"WrongHeaderIsReportedAndRunGoesOn",
+        RunCase{"NewerHeadersPass",
                 "FN Clarivate Analytics Web of Science\nVR 1.0\n" + kJournal,
-                "FN Clarivate Analytics Web of Science\n"
-                "ERROR reading input file\n     FN Clarivate Analytics Web of Science\n\n"
+                "FN Clarivate Analytics Web of Science\nVR 1.0\n\nsmith2001\n", kEntry},
+        RunCase{"NewerHeaderWithCrlfAndTradeMarkByte",
+                "FN Thomson Reuters Web of Science\x99\r\nVR 1.0\r\n" + kJournal,
+                "FN Thomson Reuters Web of Science\x99\nVR 1.0\n\nsmith2001\n", kEntry},
+        // Any first line that begins with "FN " is a header, and the line
+        // after it is taken for the version line.
+        RunCase{"FusedHeaderTakesTheNextLineForTheVersion",
+                "FN ISI Export Format VR 1.0 PT J\nAU SMITH, J\nPY 2001\nER\n\n" + kJournal,
+                "FN ISI Export Format VR 1.0 PT J\nAU SMITH, J\n\nsmith2001\n", kEntry},
+        RunCase{"WrongHeaderIsReportedAndRunGoesOn", "FNISI Export Format\nVR 1.0\n" + kJournal,
+                "FNISI Export Format\nERROR reading input file\n     FNISI Export Format\n\n"
                 "smith2001\n",
                 kEntry},
         RunCase{"FileStartingWithARecordKeepsIt", kJournal + "\nEF\n",
-                "PT J\nERROR reading input file\n     PT J\n\nsmith2001\n", kEntry},
-        RunCase{"HeaderWithTrailingTextFails", "FN ISI Export Format VR 1.0 PT J\n" + kJournal,
-                "FN ISI Export Format VR 1.0 PT J\nERROR reading input file\n     FN ISI Export "
-                "Format VR 1.0 PT J\n\nsmith2001\n",
-                kEntry}),
+                "PT J\nERROR reading input file\n     PT J\n\nsmith2001\n", kEntry}),
     [](const auto& info) { return info.param.name; });
 
 // However the input ends, a record that began with a PT line is listed and
@@ -85,7 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                 testing::header() + "PT J\nPY 2001\nAU SMITH, J\n   DOE", kEcho + "smith2001\n",
                 "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J and "
                 "Doe}\n}\n\n"},
-        RunCase{"CutOffAfterTheTypeLine", testing::header() + "PT J", kEcho + "\n", ""},
+        // A PT line that the end of input cuts off starts no record.
+        RunCase{"CutOffAfterTheTypeLine", testing::header() + "PT J", kEcho, ""},
+        RunCase{"TypeLineEndsTheInputAfterARecord",
+                testing::header() + kJournal + "\nPT B", kEcho + "smith2001\n", kEntry},
+        RunCase{"TypeLineWithItsNewlineStartsARecord", testing::header() + "PT J\n",
+                kEcho + "\n", ""},
         RunCase{"SkippedRecordBeforeTheEnd",
                 testing::header() + "PT B\nAU X, Y\nER\n\n" + kJournal + "\nEF\n",
                 kEcho + "I don't work with non-Journal entries yet\n   B\na\nsmith2001\n", kEntry},

@@ -236,7 +236,7 @@ Scene randomBytes(const fs::path& dir) {
   EXPECT_EQ(expected.status, 0);
   Scene scene;
   scene.output = dir / "random.bin.bib";
-  scene.args = {input.string()};
+  scene.args = {"--quiet", input.string()};
   scene.stdoutWanted = expected.console;
   scene.entriesWanted = expected.entries;
   return scene;
@@ -253,7 +253,7 @@ Scene onlyRecordStartLines(const fs::path& dir) {
   writeFile(input, text);
   Scene scene;
   scene.output = dir / "starts.txt.bib";
-  scene.args = {input.string()};
+  scene.args = {"-q", input.string()};
   scene.stdoutWanted = "PT J\nERROR reading input file\n     PT J\n\n";
   for (std::size_t i = 0; i < kLines; ++i) scene.stdoutWanted += suffixLetters(i) + "\n";
   return scene;

@@ -12,13 +12,29 @@ namespace refloom {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kHeaderLine = "FN ISI Export Format";
+// Exports name themselves on their first line: "FN ISI Export Format" in
+// older ones, "FN Clarivate Analytics Web of Science" and the like today.
+constexpr std::string_view kHeaderStart = "FN ";
 
 // Echoes a line as read, its line end given as a newline.
 void echoLine(OutputSink& console, std::string_view line, bool endsWithNewline) {
   std::string text{line};
   if (endsWithNewline) text.push_back('\n');
   console.write(text);
+}
+
+// Tells the user of every key moved off a key that was taken.
+void reportKeyChanges(const std::vector<KeyChange>& changes, const std::vector<std::string>& keys,
+                      const RunSetting& setting) {
+  for (const KeyChange& change : changes) {
+    std::string text = "key ";
+    text.append(change.before);
+    text.append(" is already in ");
+    text.append(setting.outputName);
+    text.append("; the new entry is ");
+    text.append(keys[change.record]);
+    setting.warnings.say(text);
+  }
 }
 
 }  // namespace
@@ -28,7 +44,7 @@ void initRead(InputStream& in, OutputSink& console) {
   bool endsWithNewline = false;
   const std::string_view first = in.peekLine(&endsWithNewline);
   echoLine(console, first, endsWithNewline);
-  if (first != kHeaderLine) {
+  if (!first.starts_with(kHeaderStart)) {
     std::string message = "ERROR reading input file\n     ";
     message.append(first);
     if (endsWithNewline) message.push_back('\n');
@@ -42,14 +58,15 @@ void initRead(InputStream& in, OutputSink& console) {
   console.write("\n");
 }
 
-int convertExport(InputStream& in, OutputSink& console, OutputSink& entries) {
+int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
+                  const RunSetting& setting) {
   initRead(in, console);
 
   RecordList records;
   // A last scan that found no record leaves an empty key behind; it is never
   // listed, but it still counts as a later key when suffixes are given.
   bool trailingEmptyKey = false;
-  RecordReader reader(in, console);
+  RecordReader reader(in, console, setting.warnings);
   ArticleRecord record;
   while (!in.atEnd()) {
     if (reader.GetNextRecord(record) == ScanResult::kNoRecord) {
@@ -63,7 +80,17 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries) {
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();
   if (trailingEmptyKey) keys.emplace_back();
+  std::vector<std::size_t> baseSizes(keys.size());
+  std::vector<bool> hasEntry(keys.size(), false);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    baseSizes[i] = keys[i].size();
+    hasEntry[i] = i < listed && !records.entryFields(i).empty();
+  }
   fixKeys(keys);
+  static const KeySet kNoKeys;
+  const std::vector<KeyChange> changes =
+      avoidTakenKeys(keys, baseSizes, hasEntry, setting.keysInOutput ? *setting.keysInOutput : kNoKeys);
+  reportKeyChanges(changes, keys, setting);
 
   std::string keyLine;
   std::string opening{kEntryOpening};

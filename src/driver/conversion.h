@@ -1,22 +1,36 @@
 // One conversion run: an export in, console text and BibTeX entries out.
 #pragma once
 
+#include <string_view>
+
+#include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/output_sink.h"
+#include "record/warnings.h"
 
 namespace refloom {
 
+// What a run knows besides the export: where its warnings go and what the
+// output file holds already.
+struct RunSetting {
+  Warnings warnings;                       // none unless set
+  const KeySet* keysInOutput = nullptr;    // keys of the entries already in the output
+  std::string_view outputName;             // as the user named it, for warnings
+};
+
 // Checks the export's header lines and echoes them on `console`. A first line
-// that is not "FN ISI Export Format" is reported and left unread, so a record
+// that does not begin with "FN " is reported and left unread, so a record
 // that starts on it is still found.
 void initRead(InputStream& in, OutputSink& console);
 
 // Converts the whole export: header echo and non-journal messages, then one
 // key line per record on `console`, and an @article entry for every journal
-// record with an author on `entries`. Returns the exit status: 0, or 1 when
-// the input failed to read (then no key or entry is written). Each entry
-// reaches `entries` in two writes: "@article { " with the key, then the rest
-// of the entry up to its closing "}\n\n".
-int convertExport(InputStream& in, OutputSink& console, OutputSink& entries);
+// record with an author on `entries`. Keys already in the output, or given
+// to an earlier entry of the run, are not given again. Returns the exit
+// status: 0, or 1 when the input failed to read (then no key or entry is
+// written). Each entry reaches `entries` in two writes: "@article { " with
+// the key, then the rest of the entry up to its closing "}\n\n".
+int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
+                  const RunSetting& setting = {});
 
 }  // namespace refloom

@@ -21,6 +21,8 @@ bool InputStream::readBlock() {
   // Keep only the unread bytes; everything before them has been consumed.
   const std::size_t unread = end_ - begin_;
   if (begin_ > 0) {
+    if (countingLines_) countNewlinesUpTo(offset());
+    discarded_ += begin_;
     std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
     begin_ = 0;
     end_ = unread;
@@ -89,6 +91,28 @@ int InputStream::peekCharSlow() {
     if (data_[begin_ + 1] == '\n') return '\n';
   }
   return static_cast<unsigned char>(c);
+}
+
+void InputStream::countNewlinesUpTo(std::uint64_t offset) {
+  if (offset <= countedTo_) return;
+  const char* at = data_ + (countedTo_ - discarded_);
+  const char* end = data_ + (offset - discarded_);
+  // Counted in blocks into a small counter that the compiler can keep in a
+  // vector register; newlines are too dense for memchr to pay.
+  constexpr std::ptrdiff_t kBlock = 255;
+  while (at < end) {
+    const std::ptrdiff_t block = std::min(kBlock, end - at);
+    unsigned char newlines = 0;
+    for (std::ptrdiff_t i = 0; i < block; ++i) newlines += at[i] == '\n';
+    newlinesSeen_ += newlines;
+    at += block;
+  }
+  countedTo_ = offset;
+}
+
+std::uint64_t InputStream::lineNumberAt(std::uint64_t offset) {
+  countNewlinesUpTo(offset);
+  return newlinesSeen_ + 1;
 }
 
 void InputStream::skipPrefix(std::string_view prefix) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,6 +74,17 @@ class InputStream {
   // Drops `prefix` when the unread input begins with it.
   void skipPrefix(std::string_view prefix);
 
+  // Where the next unread byte stands, counted from the start of the input.
+  std::uint64_t offset() const { return discarded_ + begin_; }
+  // Counts line ends from now on as the input goes by, so that lineNumberAt
+  // works for input that has already left the window. Costs a pass over the
+  // bytes, so only readers that report line numbers ask for it.
+  void countLines() { countingLines_ = true; }
+  // The number, from 1, of the line holding the byte at `offset`: one more
+  // than the newlines before it. `offset` must not lie behind the current
+  // line, nor behind an offset asked for earlier; needs countLines().
+  std::uint64_t lineNumberAt(std::uint64_t offset);
+
   // The end-of-input condition: set by a read that found no further byte.
   bool atEnd() const { return atEnd_; }
   // errno of a failed read (0 if none); a failed read also counts as end of input.
@@ -92,6 +104,8 @@ class InputStream {
   const void* findNewlineInWindow() const {
     return begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
   }
+  // Counts the newlines up to `offset`, which must still be in the window.
+  void countNewlinesUpTo(std::uint64_t offset);
   std::string_view readLineSlow();
   void skipLineSlow();
   static std::string_view withoutTrailingCarriageReturn(std::string_view line) {
@@ -113,6 +127,10 @@ class InputStream {
   bool sourceDone_ = true;
   bool atEnd_ = false;
   int readError_ = 0;
+  std::uint64_t discarded_ = 0;  // bytes dropped from the front of the window
+  bool countingLines_ = false;
+  std::uint64_t countedTo_ = 0;  // newlines before this offset are in newlinesSeen_
+  std::uint64_t newlinesSeen_ = 0;
 };
 
 }  // namespace refloom

@@ -38,7 +38,31 @@ void smartToLowerAfterFirst(std::string& field) {
 
 bool isLineEnd(int c) { return c == '\n' || c == InputStream::kEnd; }
 
+// Lines an export holds between records by design: empty lines and the file
+// and record framing. Passing over them is no loss worth a warning.
+bool isFramingLine(std::string_view line) {
+  if (line.empty()) return true;
+  const std::string_view tag = line.substr(0, 2);
+  return tag == "FN" || tag == "VR" || tag == "EF" || tag == "ER";
+}
+
+// Bytes that would end or break a citation key in BibTeX or LaTeX.
+bool breaksKey(char c) {
+  switch (c) {
+    case ',': case '{': case '}': case '(': case ')': case '"': case '=':
+    case '%': case '#': case '~': case '\\':
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+RecordReader::RecordReader(InputStream& in, OutputSink& console, Warnings warnings)
+    : in_(in), console_(console), warnings_(warnings) {
+  if (warnings_.enabled()) in_.countLines();
+}
 
 ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
   record.clear();
@@ -49,15 +73,14 @@ ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
   sawIndexKeywords_ = false;
 
   std::string_view ptLine;
-  bool hadNewline = false;
-  if (!findRecordStart(ptLine, hadNewline)) return ScanResult::kNoRecord;
+  if (!findRecordStart(ptLine)) return ScanResult::kNoRecord;
 
   // The record type is the fourth character of the PT line; a three-character
   // line yields its newline there, a shorter one no type at all.
   std::string type;
   if (ptLine.size() > 3) {
     type.push_back(ptLine[3]);
-  } else if (ptLine.size() == 3 && hadNewline) {
+  } else if (ptLine.size() == 3) {
     type.push_back('\n');
   }
   if (type != "J") {
@@ -70,18 +93,29 @@ ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
   }
   readJournalLines(record);
   finishRecord(record);
+  if (record.author.empty()) {
+    warnings_.sayAtLine(recordLine_, "journal record without an author (AU) is not written");
+  }
   return ScanResult::kJournal;
 }
 
-bool RecordReader::findRecordStart(std::string_view& ptLine, bool& ptLineHadNewline) {
+bool RecordReader::findRecordStart(std::string_view& ptLine) {
+  bool inSkippedRun = false;
   for (;;) {
+    const std::uint64_t lineStart = in_.offset();
     const std::string_view line = in_.readLine();
-    // A PT line counts even when the input ends inside it, so that a file cut
-    // short still gets its last record listed.
-    if (line.substr(0, 2) == kRecordStartTag) {
+    if (!in_.atEnd() && line.substr(0, 2) == kRecordStartTag) {
       ptLine = line;
-      ptLineHadNewline = !in_.atEnd();
+      if (warnings_.enabled()) recordLine_ = in_.lineNumberAt(lineStart);
       return true;
+    }
+    // One warning for each run of lines that were lost, at its first line.
+    if (warnings_.enabled()) {
+      const bool lost = !isFramingLine(line);
+      if (lost && !inSkippedRun) {
+        warnings_.sayAtLine(in_.lineNumberAt(lineStart), "skipped, not inside a record");
+      }
+      inSkippedRun = lost;
     }
     if (in_.atEnd()) return false;
   }
@@ -246,6 +280,7 @@ void RecordReader::finishRecord(ArticleRecord& record) {
   smartToLowerAfterFirst(record.title);
   smartToLowerAfterFirst(record.month);
   record.key.append(record.year);
+  std::erase_if(record.key, breaksKey);
 }
 
 }  // namespace refloom

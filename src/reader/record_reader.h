@@ -7,6 +7,7 @@
 #include "reader/input_stream.h"
 #include "record/article_record.h"
 #include "record/output_sink.h"
+#include "record/warnings.h"
 
 namespace refloom {
 
@@ -17,10 +18,11 @@ enum class ScanResult {
 };
 
 // Reads records from an export stream. Non-journal records are reported on
-// `console` as they are skipped.
+// `console` as they are skipped; lines outside any record and journal records
+// without an author are reported on `warnings`.
 class RecordReader {
  public:
-  RecordReader(InputStream& in, OutputSink& console) : in_(in), console_(console) {}
+  RecordReader(InputStream& in, OutputSink& console, Warnings warnings = {});
 
   // Empties `record` and fills it from the next record of the stream: its
   // fields, page range and citation key, in mixed case.
@@ -29,8 +31,9 @@ class RecordReader {
  private:
   enum class LineState { kLineStart, kMidLine, kRecordEnd };
 
-  // Finds the next PT line; false when input ends first.
-  bool findRecordStart(std::string_view& ptLine, bool& ptLineHadNewline);
+  // Finds the next PT line, warning about the lines passed over; false when
+  // input ends first. A PT line cut off by the end of input is no start.
+  bool findRecordStart(std::string_view& ptLine);
   void readJournalLines(ArticleRecord& record);
   LineState dispatchTagLine(int first, ArticleRecord& record);
   // Reads the value after a two-character tag and its continuation lines into
@@ -44,6 +47,8 @@ class RecordReader {
 
   InputStream& in_;
   OutputSink& console_;
+  Warnings warnings_;
+  std::uint64_t recordLine_ = 0;  // line number of the PT line, when warning
   // Working storage of one scan, kept between calls only for its capacity.
   std::string beginPage_;
   std::string endPage_;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "record/bibtex_text.h"
+
 namespace refloom {
 
 namespace {
@@ -46,7 +48,7 @@ std::size_t entryFieldsSize(const ArticleRecord& record) {
   for (const FieldLine& line : kFieldLines) {
     const std::string& value = record.*line.value;
     if (value.empty()) continue;
-    size += kLineStart.size() + line.name.size() + kValueStart.size() + value.size() +
+    size += kLineStart.size() + line.name.size() + kValueStart.size() + escapedSize(value) +
             kValueEnd.size();
   }
   return size;
@@ -60,7 +62,7 @@ char* writeEntryFields(char* out, const ArticleRecord& record) {
     out = put(out, kLineStart);
     out = put(out, line.name);
     out = put(out, kValueStart);
-    out = put(out, value);
+    out = putEscaped(out, value);
     out = put(out, kValueEnd);
   }
   return put(out, kEntryClose);

@@ -41,7 +41,11 @@ name=$(basename "$export_file")
 "$refloom" "$export_file" "$work/written.bib" >"$work/stdout" 2>"$work/stderr"
 status=$?
 [ "$status" = 0 ] || die "refloom exited with $status on $name: $(cat "$work/stderr")"
-[ -s "$work/stderr" ] && die "refloom wrote to standard error on $name: $(cat "$work/stderr")"
+# Warnings about lines the export holds outside its records are fine here;
+# anything else on standard error is not.
+if grep -v '^refloom: warning: ' "$work/stderr" | grep -q .; then
+  die "refloom wrote to standard error on $name: $(cat "$work/stderr")"
+fi
 
 written=$(grep -c '^@article { ' "$work/written.bib")
 [ "$written" -gt 0 ] || die "refloom wrote no entry for $name"

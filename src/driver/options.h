@@ -1,0 +1,32 @@
+// The command line, read once: options wherever they stand, then operands.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace refloom {
+
+struct Options {
+  enum class Action {
+    kConvert,        // operands name the input and perhaps the output
+    kHelp,           // -h, --help
+    kVersion,        // -V, --version
+    kUsage,          // no operand: the usage text, status 2
+    kUnknownOption,  // an option refloom does not know
+  };
+  Action action = Action::kConvert;
+  bool quiet = false;           // -q, --quiet: no warnings
+  std::string unknownOption;    // the first unknown option, as given
+  std::vector<std::string> operands;
+};
+
+// Reads `argv[1]` to `argv[argc - 1]`. An argument that begins with '-' and
+// is not "-" alone is an option, unless it follows "--", which ends the
+// options. Help or version wins over anything else, the first of them if
+// both are given; an unknown option wins over a missing operand.
+Options parseOptions(int argc, const char* const* argv);
+
+// The list of options that --help prints after the usage text.
+extern const char* const kOptionsHelp;
+
+}  // namespace refloom

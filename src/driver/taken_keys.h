@@ -1,0 +1,74 @@
+// Citation keys that are already taken, in the output file or earlier in the
+// run, and the rule that moves a new entry off them.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace refloom {
+
+// A set of citation keys compared as BibTeX compares them: ASCII letters
+// match whatever their case ('Smith2003' and 'smith2003' are one key).
+class KeySet {
+ public:
+  void insert(std::string_view key);
+  bool contains(std::string_view key) const;
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  static std::string lowered(std::string_view key);
+  std::unordered_set<std::string> keys_;  // lowered
+  mutable std::string probe_;             // scratch for lookups
+};
+
+// The key of the entry that `line` opens: optional spaces or tabs, '@', the
+// entry type (ASCII letters; @comment, @string and @preamble open no entry),
+// optional spaces or tabs, '{' or '(', optional spaces or tabs, then the key
+// up to the first ',', space, tab, CR, LF, '}' or ')'.
+std::optional<std::string_view> entryKeyOf(std::string_view line);
+
+// Collects the keys of the entries in a BibTeX file fed to it in blocks of
+// any size. It looks only at lines that begin with '@' after spaces or tabs,
+// found with memchr, so a large file costs little more than reading it.
+class EntryKeyScanner {
+ public:
+  explicit EntryKeyScanner(KeySet& keys) : keys_(keys) {}
+  void feed(std::string_view block);
+  // The file has ended: a last line without a newline counts too.
+  void finish();
+
+ private:
+  // Adds the key of the line held in `partial_`, once it is known.
+  void resolvePartial(bool lineComplete);
+  // Scans whole lines from `at`; keeps an unfinished last line for later.
+  void scanLines(const char* at, const char* end);
+
+  KeySet& keys_;
+  std::string partial_;         // the unfinished start of a line that may open an entry
+  bool skippingLine_ = false;   // the rest of the current line opens nothing
+};
+
+// A key that was changed because it was taken.
+struct KeyChange {
+  std::size_t record;
+  std::string before;
+};
+
+// Moves every record that has an entry off keys that are taken, in list
+// order: off `taken` (the keys of the output file) and off the keys given to
+// the entries before it in this run. Such a record gets its key before the
+// suffixes (its first `baseSizes[i]` bytes) plus the first of a, b, ..., z,
+// aa, ab, ... that gives a key neither taken nor held by any entry of this
+// run. `hasEntry[i]` tells which records have an entry; others keep their
+// keys and take no part. Returns the changes in list order.
+std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
+                                      const std::vector<std::size_t>& baseSizes,
+                                      const std::vector<bool>& hasEntry, const KeySet& taken);
+
+}  // namespace refloom

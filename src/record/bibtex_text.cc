@@ -1,0 +1,82 @@
+#include "record/bibtex_text.h"
+
+#include <array>
+#include <cstring>
+
+namespace refloom {
+
+namespace {
+
+// Every byte with a special meaning for BibTeX or LaTeX lies in one of three
+// narrow ranges: # $ % &, [ \ ] ^ _, and { } ~ (with | between them plain).
+constexpr bool isSpecial(unsigned char c) {
+  return static_cast<unsigned char>(c - '#') < 4 || static_cast<unsigned char>(c - '[') < 5 ||
+         c == '{' || static_cast<unsigned char>(c - '}') < 2;
+}
+
+// Skips plain bytes sixteen at a time; the test per block is branch-free so
+// the compiler can check a block in a few vector instructions. Most fields
+// hold no special byte at all.
+const char* findSpecial(const char* at, const char* end) {
+  constexpr std::ptrdiff_t kBlock = 16;
+  while (end - at >= kBlock) {
+    bool any = false;
+    for (std::ptrdiff_t i = 0; i < kBlock; ++i) any |= isSpecial(static_cast<unsigned char>(at[i]));
+    if (any) break;
+    at += kBlock;
+  }
+  while (at < end && !isSpecial(static_cast<unsigned char>(*at))) ++at;
+  return at;
+}
+
+constexpr std::array<std::string_view, 256> makeEscapes() {
+  std::array<std::string_view, 256> escapes{};
+  escapes['&'] = "{\\&}";
+  escapes['%'] = "{\\%}";
+  escapes['$'] = "{\\$}";
+  escapes['#'] = "{\\#}";
+  escapes['_'] = "{\\_}";
+  escapes['{'] = "{\\textbraceleft}";
+  escapes['}'] = "{\\textbraceright}";
+  escapes['\\'] = "{\\textbackslash}";
+  escapes['^'] = "{\\textasciicircum}";
+  escapes['~'] = "{\\textasciitilde}";
+  // Braced, a bracket cannot end an optional argument such as natbib's
+  // \bibitem[label] early.
+  escapes['['] = "{[}";
+  escapes[']'] = "{]}";
+  return escapes;
+}
+
+constexpr std::array<std::string_view, 256> kEscapes = makeEscapes();
+
+}  // namespace
+
+std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
+
+std::size_t escapedSize(std::string_view text) {
+  std::size_t size = text.size();
+  const char* end = text.data() + text.size();
+  for (const char* at = findSpecial(text.data(), end); at < end; at = findSpecial(at + 1, end)) {
+    size += kEscapes[static_cast<unsigned char>(*at)].size() - 1;
+  }
+  return size;
+}
+
+char* putEscaped(char* out, std::string_view text) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  while (at < end) {
+    const char* special = findSpecial(at, end);
+    std::memcpy(out, at, static_cast<std::size_t>(special - at));
+    out += special - at;
+    if (special == end) break;
+    const std::string_view escape = kEscapes[static_cast<unsigned char>(*special)];
+    std::memcpy(out, escape.data(), escape.size());
+    out += escape.size();
+    at = special + 1;
+  }
+  return out;
+}
+
+}  // namespace refloom
