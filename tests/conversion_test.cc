@@ -118,6 +118,69 @@ TEST(KeyListing, RepeatedKeysGetLettersInListingAndEntries) {
             "@article { li2005,\n     Year = {2005},\n     Author = {LI, Q}\n}\n\n");
 }
 
+struct WarningCase {
+  std::string name;
+  std::string input;
+  std::string warnings;
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+class Warned : public ::testing::TestWithParam<WarningCase> {};
+
+// Warnings name the input and the line, counted from 1 by line ends (CR LF
+// is one), and never change the conversion itself.
+TEST_P(Warned, NamesTheLinesLost) {
+  const WarningCase& c = GetParam();
+  for (const std::string& form : {c.input, testing::withCrlf(c.input)}) {
+    const testing::Conversion warned = testing::convertWithWarnings(form);
+    EXPECT_EQ(warned.warnings, c.warnings);
+    const testing::Conversion quiet = testing::convert(form);
+    EXPECT_EQ(warned.console, quiet.console);
+    EXPECT_EQ(warned.entries, quiet.entries);
+  }
+}
+
+const std::string kSkipped = ": skipped, not inside a record\n";
+const std::string kNoAuthor = ": journal record without an author (AU) is not written\n";
+std::string at(int line, const std::string& what) {
+  return "refloom: warning: in.txt: line " + std::to_string(line) + what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Warned,
+    ::testing::Values(
+        WarningCase{"CompleteExportHasNone", testing::exportOf(kJournal + "\n" + kJournal), ""},
+        WarningCase{"GluedRecordIsOneRun",
+                    testing::header() + "nullPT J\nAU X, Y\n   Z, W\nPY 2001\nER\n\n" + kJournal,
+                    at(3, kSkipped)},
+        WarningCase{"FramingLinesEndARun",
+                    "\xEF\xBB\xBFnullPT J\nAU X, Y\nEF\nZZ\n\nYY\nVR 2\n" + kJournal,
+                    at(1, kSkipped) + at(4, kSkipped) + at(6, kSkipped)},
+        // The lines of a skipped record are no loss; after its ER line the
+        // search goes on at once.
+        WarningCase{"NonJournalRecordIsNotLostButWhatFollowsItIs",
+                    testing::header() + "PT B\nAU X, Y\nER\nJUNK\n" + kJournal, at(6, kSkipped)},
+        // The one line dropped after a journal record's ER line is not warned
+        // about (in a sound export it is the empty line).
+        WarningCase{"JournalRecordWithoutAuthor",
+                    testing::exportOf("PT J\nTI T\nER\n\n" + kJournal + "JUNK\nMORE\n"),
+                    at(3, kNoAuthor) + at(12, kSkipped)},
+        WarningCase{"TypeLineCutOffByTheEnd", testing::header() + kJournal + "\nPT J",
+                    at(8, kSkipped)}),
+    [](const auto& info) { return info.param.name; });
+
+// Keys the output file holds are not given again; every change is told.
+TEST(KeysInOutput, MoveToTheNextFreeLetterWithAWarning) {
+  KeySet inFile;
+  inFile.insert("smith2001");
+  const testing::Conversion run = testing::convertWithWarnings(testing::exportOf(kJournal), inFile);
+  EXPECT_EQ(run.console, kEcho + "smith2001a\n");
+  EXPECT_EQ(run.entries, "@article { smith2001a" + kEntry.substr(std::string("@article { smith2001").size()));
+  EXPECT_EQ(run.warnings,
+            "refloom: warning: key smith2001 is already in out.bib; the new entry is smith2001a\n");
+}
+
 // Each folder in tests/cases holds input.txt and the exact stdout and out.bib
 // it must give; its CRLF form must give the same.
 TEST(GoldenCases, MatchByteForByte) {

@@ -75,6 +75,7 @@ enum class OutputFile {
   kCutBack,     // exactly the earlier bytes; a file the run created stays, empty
   kNoSuchFile,  // the output path names no file before or after the run
   kNotChecked,  // the output is not a regular file (a directory, /dev/full)
+  kIsTheExport, // the output is the input: it keeps the export's bytes
 };
 
 // A row's files and expectations, made inside the row's fresh folder.
@@ -86,6 +87,7 @@ struct Scene {
   std::string entriesWanted;  // exact bytes the run appends (for kAppended)
   std::string failureNames;   // what stderr must name; empty: stderr stays empty
   int failureErrno = 0;       // the reason stderr must give
+  std::optional<std::string> stderrWanted;  // exact standard error, when it is not a failure's reason
 };
 
 struct Row {
@@ -95,6 +97,8 @@ struct Row {
   OutputFile outputFile;
   bool mayMeetEarlierOutput;  // whether a variant with an existing output file applies
 };
+
+Scene sampleConversion(const fs::path& dir);
 
 std::string sampleExport() {
   return readFile(fs::path(REFLOOM_CASES_DIR) / "complete-run/input.txt");
@@ -291,6 +295,58 @@ Scene manyEntriesThenFullStdout(const fs::path& dir) {
   return scene;
 }
 
+Scene unknownOption(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {placeSample(dir).string(), "--bogus", scene.output.string(), "-z"};
+  scene.stderrWanted = "refloom: unknown option '--bogus' (see refloom --help)\n";
+  return scene;
+}
+
+Scene optionsAfterTheFileNames(const fs::path& dir) {
+  Scene scene = sampleConversion(dir);
+  scene.args.push_back("--quiet");
+  return scene;
+}
+
+// After "--" an argument that looks like an option is a file name.
+Scene fileNamedLikeAnOption(const fs::path& dir) {
+  writeFile(dir / "-q", sampleExport());
+  Scene scene;
+  scene.output = dir / "-q.bib";
+  scene.args = {"--", "-q"};
+  scene.stdoutWanted = sampleStdout();
+  scene.entriesWanted = sampleEntries();
+  return scene;
+}
+
+// The export itself, named as the output directly or through a link: nothing
+// is printed or written, and the export keeps its bytes.
+Scene outputIsTheInput(const fs::path& dir, bool throughLink) {
+  const fs::path input = placeSample(dir);
+  Scene scene;
+  scene.output = input;
+  fs::path named = input;
+  if (throughLink) {
+    named = dir / "link.bib";
+    fs::create_symlink(input, named);
+  }
+  scene.args = {input.string(), named.string()};
+  scene.stderrWanted = "refloom: cannot write " + named.string() + ": it is the input file\n";
+  return scene;
+}
+
+// Entries that go to standard output come whole; the listing moves to
+// standard error.
+Scene standardOutputAsOutput(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / ".stdout";
+  scene.args = {placeSample(dir).string(), "/dev/stdout"};
+  scene.stdoutWanted = sampleEntries();
+  scene.stderrWanted = sampleStdout();
+  return scene;
+}
+
 Scene sampleConversion(const fs::path& dir) {
   Scene scene;
   scene.output = dir / "out.bib";
@@ -326,6 +382,15 @@ const Row kRows[] = {
     {"RandomBytes", randomBytes, 0, OutputFile::kAppended, true},
     {"OnlyRecordStartLines", onlyRecordStartLines, 0, OutputFile::kAppended, true},
     {"RecordsWithoutRecordEnd", recordsWithoutRecordEnd, 0, OutputFile::kAppended, true},
+    {"UnknownOption", unknownOption, 2, OutputFile::kUntouched, true},
+    {"OptionsAfterTheFileNames", optionsAfterTheFileNames, 0, OutputFile::kAppended, true},
+    {"FileNamedLikeAnOptionAfterEndOfOptions", fileNamedLikeAnOption, 0, OutputFile::kAppended,
+     true},
+    {"OutputIsTheInput", [](const fs::path& dir) { return outputIsTheInput(dir, false); }, 1,
+     OutputFile::kIsTheExport, false},
+    {"OutputIsALinkToTheInput", [](const fs::path& dir) { return outputIsTheInput(dir, true); },
+     1, OutputFile::kIsTheExport, false},
+    {"StandardOutputAsOutput", standardOutputAsOutput, 0, OutputFile::kNotChecked, false},
 };
 
 struct Case {
@@ -360,7 +425,9 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   const refloom::testing::ProcessResult run = runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
 
   EXPECT_EQ(run.status, row.status);
-  if (scene.failureNames.empty()) {
+  if (scene.stderrWanted) {
+    EXPECT_EQ(run.err, *scene.stderrWanted);
+  } else if (scene.failureNames.empty()) {
     EXPECT_EQ(run.err, "");
   } else {
     const std::string reason = std::string(": ") + std::strerror(scene.failureErrno) + "\n";
@@ -401,6 +468,9 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       break;
     case OutputFile::kNoSuchFile:
       EXPECT_FALSE(exists);
+      break;
+    case OutputFile::kIsTheExport:
+      EXPECT_EQ(readFile(scene.output), sampleExport());
       break;
     case OutputFile::kNotChecked:
       break;

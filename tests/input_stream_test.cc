@@ -121,6 +121,36 @@ TEST(InputStream, DescriptorReadsMatchMemoryReadsAtEveryBlockSize) {
   }
 }
 
+// Line numbers asked for at each line start, as the reader asks for them,
+// are the same from memory and from a descriptor read in tiny blocks, whose
+// earlier bytes have long left the window.
+TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
+  std::mt19937 random(3);
+  std::string bytes;
+  std::vector<std::uint64_t> want;
+  for (int line = 1; line <= 2000; ++line) {
+    want.push_back(line);
+    bytes += std::string(random() % 40, 'x') + (random() % 2 ? "\r\n" : "\n");
+  }
+  for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{1} << 20}) {
+    testing::TempDir dir;
+    testing::writeFile(dir / "in", bytes);
+    const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    InputStream file(fd, block);
+    file.countLines();
+    std::vector<std::uint64_t> seen;
+    // Every third line is asked about, so counting must bridge the others.
+    for (int line = 1; !file.atEnd(); ++line) {
+      const std::uint64_t start = file.offset();
+      file.readLine();
+      if (!file.atEnd()) seen.push_back(line % 3 == 0 ? file.lineNumberAt(start) : line);
+    }
+    EXPECT_EQ(seen, want) << "block " << block;
+    ::close(fd);
+  }
+}
+
 TEST(InputStream, ReadErrorEndsInputAndIsKept) {
   testing::TempDir dir;
   const int fd = ::open(dir.path().c_str(), O_RDONLY);  // a directory cannot be read

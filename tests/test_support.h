@@ -30,6 +30,7 @@ namespace refloom::testing {
 struct Conversion {
   std::string console;
   std::string entries;
+  std::string warnings;
   int status = 0;
 };
 
@@ -42,6 +43,25 @@ inline Conversion convert(std::string_view input) {
   result.status = convertExport(in, console, entries);
   result.console = console.text();
   result.entries = entries.text();
+  return result;
+}
+
+// Converts `input` in memory with warnings about it (named "in.txt") on, and
+// with `keysInOutput` as the keys an output file "out.bib" already holds.
+inline Conversion convertWithWarnings(std::string_view input, const KeySet& keysInOutput = {}) {
+  InputStream in(input);
+  StringSink console;
+  StringSink entries;
+  StringSink warnings;
+  RunSetting setting;
+  setting.warnings = Warnings(warnings, "in.txt");
+  setting.keysInOutput = &keysInOutput;
+  setting.outputName = "out.bib";
+  Conversion result;
+  result.status = convertExport(in, console, entries, setting);
+  result.console = console.text();
+  result.entries = entries.text();
+  result.warnings = warnings.text();
   return result;
 }
 

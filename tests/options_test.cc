@@ -1,0 +1,62 @@
+// Reading the command line: options anywhere, "--", and what wins.
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace refloom {
+namespace {
+
+using Action = Options::Action;
+
+Options parsed(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "refloom");
+  std::vector<const char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  return parseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+struct OptionCase {
+  std::vector<std::string> arguments;
+  Action action;
+  std::vector<std::string> operands;
+  bool quiet = false;
+  std::string unknown = "";
+};
+
+TEST(ParseOptions, Table) {
+  const OptionCase cases[] = {
+      {{}, Action::kUsage, {}},
+      {{"in.txt"}, Action::kConvert, {"in.txt"}},
+      {{"in.txt", "out.bib", "extra"}, Action::kConvert, {"in.txt", "out.bib", "extra"}},
+      {{"-q", "in.txt"}, Action::kConvert, {"in.txt"}, true},
+      {{"in.txt", "--quiet", "out.bib"}, Action::kConvert, {"in.txt", "out.bib"}, true},
+      {{"-"}, Action::kConvert, {"-"}},
+      {{"--", "-q", "--help"}, Action::kConvert, {"-q", "--help"}},
+      {{"in.txt", "--", "--"}, Action::kConvert, {"in.txt", "--"}},
+      {{"-q"}, Action::kUsage, {}, true},
+      {{"in.txt", "-h"}, Action::kHelp, {"in.txt"}},
+      {{"--version", "--help"}, Action::kVersion, {}},
+      {{"-h", "-V"}, Action::kHelp, {}},
+      {{"-x", "--bogus", "-V"}, Action::kVersion, {}, false, "-x"},
+      {{"in.txt", "-qq", "--bogus"}, Action::kUnknownOption, {"in.txt"}, false, "-qq"},
+      {{"--Help"}, Action::kUnknownOption, {}, false, "--Help"},
+      {{"--hel"}, Action::kUnknownOption, {}, false, "--hel"},
+      {{"-x"}, Action::kUnknownOption, {}, false, "-x"},
+  };
+  for (const OptionCase& c : cases) {
+    std::string line;
+    for (const std::string& argument : c.arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    const Options options = parsed(c.arguments);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.operands, c.operands);
+    EXPECT_EQ(options.quiet, c.quiet);
+    EXPECT_EQ(options.unknownOption, c.unknown);
+  }
+}
+
+}  // namespace
+}  // namespace refloom
