@@ -1,6 +1,7 @@
 #include "record/bibtex_text.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace refloom {
@@ -14,17 +15,25 @@ constexpr bool isSpecial(unsigned char c) {
          c == '{' || static_cast<unsigned char>(c - '}') < 2;
 }
 
-// Skips plain bytes sixteen at a time; the test per block is branch-free so
-// the compiler can check a block in a few vector instructions. Most fields
-// hold no special byte at all.
+// Sixteen bytes as one vector; GCC and clang turn the operations below into
+// SIMD instructions where the machine has them, and into plain code where not.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// Whether any of the sixteen bytes at `at` is special, without a branch.
+bool anySpecialIn16(const char* at) {
+  Bytes16 v;
+  std::memcpy(&v, at, sizeof v);
+  const auto hit = ((v - static_cast<unsigned char>('#')) < 4) |
+                   ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
+                   ((v - static_cast<unsigned char>('}')) < 2);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &hit, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Skips plain bytes sixteen at a time: most fields hold no special byte.
 const char* findSpecial(const char* at, const char* end) {
-  constexpr std::ptrdiff_t kBlock = 16;
-  while (end - at >= kBlock) {
-    bool any = false;
-    for (std::ptrdiff_t i = 0; i < kBlock; ++i) any |= isSpecial(static_cast<unsigned char>(at[i]));
-    if (any) break;
-    at += kBlock;
-  }
+  while (end - at >= 16 && !anySpecialIn16(at)) at += 16;
   while (at < end && !isSpecial(static_cast<unsigned char>(*at))) ++at;
   return at;
 }
