@@ -187,6 +187,7 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   if (!options.quiet) setting.warnings = Warnings(errors, inputName);
   setting.keysInOutput = &keysInOutput;
   setting.outputName = outputName;
+  if (options.full) setting.layout = &kFullLayout;
   int status = 0;
   try {
     status = convertExport(in, console, entries, setting);

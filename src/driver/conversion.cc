@@ -6,6 +6,7 @@
 #include "driver/key_suffixes.h"
 #include "driver/record_list.h"
 #include "reader/record_reader.h"
+#include "record/entry_layout.h"
 
 namespace refloom {
 
@@ -62,11 +63,11 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
   initRead(in, console);
 
-  RecordList records;
+  RecordList records(*setting.layout);
   // A last scan that found no record leaves an empty key behind; it is never
   // listed, but it still counts as a later key when suffixes are given.
   bool trailingEmptyKey = false;
-  RecordReader reader(in, console, setting.warnings);
+  RecordReader reader(in, console, setting.warnings, setting.layout->everyRecordType);
   ArticleRecord record;
   while (!in.atEnd()) {
     if (reader.GetNextRecord(record) == ScanResult::kNoRecord) {
@@ -93,14 +94,14 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   reportKeyChanges(changes, keys, setting);
 
   std::string keyLine;
-  std::string opening{kEntryOpening};
+  std::string opening;
   for (std::size_t i = 0; i < listed; ++i) {
     keyLine.assign(keys[i]);
     keyLine.push_back('\n');
     console.write(keyLine);
     const std::string_view fields = records.entryFields(i);
     if (fields.empty()) continue;
-    opening.resize(kEntryOpening.size());
+    opening.assign(entryOpening(records.entryType(i)));
     opening.append(keys[i]);
     entries.write(opening);
     entries.writeStable(fields);

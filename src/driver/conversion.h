@@ -5,17 +5,19 @@
 
 #include "driver/taken_keys.h"
 #include "reader/input_stream.h"
+#include "record/article_record.h"
 #include "record/output_sink.h"
 #include "record/warnings.h"
 
 namespace refloom {
 
-// What a run knows besides the export: where its warnings go and what the
-// output file holds already.
+// What a run knows besides the export: where its warnings go, what the
+// output file holds already and which entries to write.
 struct RunSetting {
   Warnings warnings;                       // none unless set
   const KeySet* keysInOutput = nullptr;    // keys of the entries already in the output
   std::string_view outputName;             // as the user named it, for warnings
+  const EntryLayout* layout = &kDefaultLayout;  // kFullLayout: complete entries
 };
 
 // Checks the export's header lines and echoes them on `console`. A first line
@@ -25,11 +27,13 @@ void initRead(InputStream& in, OutputSink& console);
 
 // Converts the whole export: header echo and non-journal messages, then one
 // key line per record on `console`, and an @article entry for every journal
-// record with an author on `entries`. Keys already in the output, or given
-// to an earlier entry of the run, are not given again. Returns the exit
-// status: 0, or 1 when the input failed to read (then no key or entry is
-// written). Each entry reaches `entries` in two writes: "@article { " with
-// the key, then the rest of the entry up to its closing "}\n\n".
+// record with an author on `entries`; with the full layout, an entry of the
+// type that fits every record with an author, a group author or a title, and
+// no non-journal message. Keys already in the output, or given to an earlier
+// entry of the run, are not given again. Returns the exit status: 0, or 1
+// when the input failed to read (then no key or entry is written). Each
+// entry reaches `entries` in two writes: its opening ("@article { " or the
+// like) with the key, then the rest of the entry up to its closing "}\n\n".
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting = {});
 

@@ -9,6 +9,7 @@ const char* const kOptionsHelp =
     "   -h, --help      print this text and exit\n"
     "   -V, --version   print the version and exit\n"
     "   -q, --quiet     print no warnings on standard error\n"
+    "   -f, --full      write complete entries of the type that fits each record\n"
     "   --              end of options: every later argument is a file name\n"
     "\n";
 
@@ -34,6 +35,8 @@ Options parseOptions(int argc, const char* const* argv) {
       if (information == Options::Action::kConvert) information = Options::Action::kVersion;
     } else if (argument == "-q" || argument == "--quiet") {
       options.quiet = true;
+    } else if (argument == "-f" || argument == "--full") {
+      options.full = true;
     } else if (options.unknownOption.empty()) {
       options.unknownOption = argument;
     }

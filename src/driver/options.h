@@ -16,6 +16,7 @@ struct Options {
   };
   Action action = Action::kConvert;
   bool quiet = false;           // -q, --quiet: no warnings
+  bool full = false;            // -f, --full: complete entries of every record type
   std::string unknownOption;    // the first unknown option, as given
   std::vector<std::string> operands;
 };

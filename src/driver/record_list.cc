@@ -64,13 +64,14 @@ RecordList::~RecordList() { waitForSpare(); }
 
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
-  const std::size_t size = entryFieldsSize(record);
+  types_.push_back(record.type);
+  const std::size_t size = entryFieldsSize(record, layout_);
   if (size == 0) {
     entries_.emplace_back();
     return;
   }
   char* text = reserve(size);
-  writeEntryFields(text, record);
+  writeEntryFields(text, record, layout_);
   entries_.emplace_back(text, size);
 }
 

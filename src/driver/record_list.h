@@ -17,7 +17,8 @@ namespace refloom {
 // size of the output rather than of the input.
 class RecordList {
  public:
-  RecordList() = default;
+  // Entries are made by `layout`, which must outlive the list.
+  explicit RecordList(const EntryLayout& layout = kDefaultLayout) : layout_(layout) {}
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
   ~RecordList();
@@ -29,6 +30,7 @@ class RecordList {
   std::vector<std::string>& keys() { return keys_; }
   // The entry text after the key; empty for a record that yields no entry.
   std::string_view entryFields(std::size_t i) const { return entries_[i]; }
+  EntryType entryType(std::size_t i) const { return types_[i]; }
 
  private:
   // Memory mapped from the system, released when the block goes.
@@ -55,8 +57,10 @@ class RecordList {
   void startBlock(std::size_t atLeast);
   void waitForSpare();
 
+  const EntryLayout& layout_;
   std::vector<std::string> keys_;
   std::vector<std::string_view> entries_;
+  std::vector<EntryType> types_;
   std::vector<Block> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;

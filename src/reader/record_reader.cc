@@ -1,6 +1,9 @@
 #include "reader/record_reader.h"
 
+#include <algorithm>
+
 #include "casing/case_rules.h"
+#include "reader/complete_fields.h"
 
 namespace refloom {
 
@@ -57,10 +60,87 @@ bool breaksKey(char c) {
   }
 }
 
+// Complete entries' keys also lose the apostrophe, at which biber stops.
+bool breaksCompleteKey(char c) { return breaksKey(c) || c == '\''; }
+
+// The slots of the tags that only complete entries use.
+enum Extra : std::uint8_t {
+  kArticleNumber,
+  kEditors,
+  kIsbns,
+  kBookSeriesTitle,
+  kGroupAuthors,
+  kDoi,
+  kDocumentType,
+  kEarlyAccessDate,
+  kEarlyAccessYear,
+  kBookGroupAuthors,
+  kLanguage,
+  kPublicationDate,
+  kPublisherCity,
+  kPublisher,
+  kSeries,
+  kIssn,
+  kAccessionNumber,
+  kExtraCount,
+};
+
+// How the lines of a tag's value are joined.
+enum class Join : std::uint8_t {
+  kFirstLineOnly,  // identifiers and codes: continuation lines are skipped
+  kSpace,          // wrapped text
+  kAnd,            // names one a line, as in the author field
+  kNewline,        // names one a line, to be braced one by one
+};
+
+struct ExtraTag {
+  std::string_view tag;
+  Extra slot;
+  Join join;
+};
+
+constexpr ExtraTag kExtraTags[] = {
+    {"AR", kArticleNumber, Join::kFirstLineOnly},
+    {"BE", kEditors, Join::kAnd},
+    {"BN", kIsbns, Join::kFirstLineOnly},
+    {"BS", kBookSeriesTitle, Join::kSpace},
+    {"CA", kGroupAuthors, Join::kNewline},
+    {"DI", kDoi, Join::kFirstLineOnly},
+    {"DT", kDocumentType, Join::kFirstLineOnly},
+    {"EA", kEarlyAccessDate, Join::kFirstLineOnly},
+    {"EY", kEarlyAccessYear, Join::kFirstLineOnly},
+    {"GP", kBookGroupAuthors, Join::kNewline},
+    {"LA", kLanguage, Join::kSpace},
+    {"PD", kPublicationDate, Join::kFirstLineOnly},
+    {"PI", kPublisherCity, Join::kSpace},
+    {"PU", kPublisher, Join::kSpace},
+    {"SE", kSeries, Join::kSpace},
+    {"SN", kIssn, Join::kFirstLineOnly},
+    {"UT", kAccessionNumber, Join::kFirstLineOnly},
+};
+
+// For the two capital letters of a tag, one more than the row of kExtraTags
+// that reads it, or 0.
+constexpr std::size_t kLetters = 26;
+constexpr std::array<std::uint8_t, kLetters * kLetters> makeExtraTagIndex() {
+  std::array<std::uint8_t, kLetters * kLetters> index{};
+  for (std::size_t row = 0; row < std::size(kExtraTags); ++row) {
+    const std::string_view tag = kExtraTags[row].tag;
+    index[static_cast<std::size_t>(tag[0] - 'A') * kLetters +
+          static_cast<std::size_t>(tag[1] - 'A')] = static_cast<std::uint8_t>(row + 1);
+  }
+  return index;
+}
+constexpr std::array<std::uint8_t, kLetters* kLetters> kExtraTagIndex = makeExtraTagIndex();
+
+bool isCapital(int c) { return c >= 'A' && c <= 'Z'; }
+
 }  // namespace
 
-RecordReader::RecordReader(InputStream& in, OutputSink& console, Warnings warnings)
-    : in_(in), console_(console), warnings_(warnings) {
+RecordReader::RecordReader(InputStream& in, OutputSink& console, Warnings warnings,
+                           bool everyRecordType)
+    : in_(in), console_(console), warnings_(warnings), everyRecordType_(everyRecordType) {
+  static_assert(kExtraCount == kExtraTagCount);
   if (warnings_.enabled()) in_.countLines();
 }
 
@@ -71,6 +151,9 @@ ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
   authorKeywords_.clear();
   indexKeywords_.clear();
   sawIndexKeywords_ = false;
+  if (everyRecordType_) {
+    for (std::string& value : extra_) value.clear();
+  }
 
   std::string_view ptLine;
   if (!findRecordStart(ptLine)) return ScanResult::kNoRecord;
@@ -83,20 +166,31 @@ ScanResult RecordReader::GetNextRecord(ArticleRecord& record) {
   } else if (ptLine.size() == 3) {
     type.push_back('\n');
   }
-  if (type != "J") {
-    std::string message = "I don't work with non-Journal entries yet\n   ";
-    message += type;
-    message += '\n';
-    console_.write(message);
-    gotoEndofRec();
-    return ScanResult::kNonJournal;
+  const bool journal = type == "J";
+  if (!everyRecordType_) {
+    if (!journal) {
+      std::string message = "I don't work with non-Journal entries yet\n   ";
+      message += type;
+      message += '\n';
+      console_.write(message);
+      gotoEndofRec();
+      return ScanResult::kNonJournal;
+    }
+    readRecordLines<false>(record);
+  } else {
+    readRecordLines<true>(record);
   }
-  readJournalLines(record);
-  finishRecord(record);
-  if (record.author.empty()) {
+  finishRecord(record, type.empty() ? '\0' : type[0]);
+  if (!everyRecordType_ && record.author.empty()) {
     warnings_.sayAtLine(recordLine_, "journal record without an author (AU) is not written");
   }
-  return ScanResult::kJournal;
+  if (everyRecordType_ && record.author.empty() && record.groupAuthor.empty() &&
+      record.title.empty()) {
+    warnings_.sayAtLine(recordLine_,
+                        "record without an author (AU), group author (CA, GP) or title (TI) is "
+                        "not written");
+  }
+  return journal ? ScanResult::kJournal : ScanResult::kOtherType;
 }
 
 bool RecordReader::findRecordStart(std::string_view& ptLine) {
@@ -121,7 +215,8 @@ bool RecordReader::findRecordStart(std::string_view& ptLine) {
   }
 }
 
-void RecordReader::readJournalLines(ArticleRecord& record) {
+template <bool kEveryTag>
+void RecordReader::readRecordLines(ArticleRecord& record) {
   LineState state = LineState::kLineStart;
   while (!in_.atEnd()) {
     // A record whose ER line is missing ends where the next one begins.
@@ -134,11 +229,12 @@ void RecordReader::readJournalLines(ArticleRecord& record) {
       state = LineState::kLineStart;
       continue;
     }
-    state = dispatchTagLine(first, record);
+    state = dispatchTagLine<kEveryTag>(first, record);
     if (state == LineState::kRecordEnd) return;
   }
 }
 
+template <bool kEveryTag>
 RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& record) {
   constexpr auto kDone = LineState::kLineStart;
   // Rows that leave the rest of a line unread: the space that follows the tag
@@ -150,8 +246,11 @@ RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& 
     record.volume.assign(valueAfter(in_.readLine(), 2));
     return kDone;
   }
-  const bool twoLetterRow = first == 'A' || first == 'B' || first == 'D' || first == 'E' ||
-                            first == 'I' || first == 'P' || first == 'S' || first == 'T';
+  bool twoLetterRow = first == 'A' || first == 'B' || first == 'D' || first == 'E' ||
+                      first == 'I' || first == 'P' || first == 'S' || first == 'T';
+  if constexpr (kEveryTag) {
+    twoLetterRow = twoLetterRow || first == 'C' || first == 'G' || first == 'L' || first == 'U';
+  }
   if (!twoLetterRow) {
     // Continuation lines after an unread field are discarded the same way, so
     // a run of them (cited references, addresses) is skipped in one go.
@@ -160,6 +259,9 @@ RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& 
   }
   const int second = in_.getChar();
   if (isLineEnd(second)) return kDone;
+  if constexpr (kEveryTag) {
+    if (readExtraTag(first, second)) return kDone;
+  }
 
   switch (first) {
     case 'A':
@@ -232,8 +334,34 @@ RecordReader::LineState RecordReader::dispatchTagLine(int first, ArticleRecord& 
       readMulti(record.title, " ", false);
       return kDone;
     default:
-      return kDone;
+      // Only complete entries get here, with the first letter of a tag they
+      // do not use (C1, CR, ...).
+      return kRestUnread;
   }
+}
+
+bool RecordReader::readExtraTag(int first, int second) {
+  if (!isCapital(first) || !isCapital(second)) return false;
+  const std::uint8_t row = kExtraTagIndex[static_cast<std::size_t>(first - 'A') * kLetters +
+                                          static_cast<std::size_t>(second - 'A')];
+  if (row == 0) return false;
+  const ExtraTag& tag = kExtraTags[row - 1];
+  std::string& value = extra_[tag.slot];
+  switch (tag.join) {
+    case Join::kFirstLineOnly:
+      value.assign(valueAfter(in_.readLine(), 1));
+      break;
+    case Join::kSpace:
+      readMulti(value, " ", false);
+      break;
+    case Join::kAnd:
+      readMulti(value, " and ", false);
+      break;
+    case Join::kNewline:
+      readMulti(value, "\n", false);
+      break;
+  }
+  return true;
 }
 
 void RecordReader::readMulti(std::string& dest, std::string_view separator, bool authorNames) {
@@ -259,7 +387,7 @@ void RecordReader::gotoEndofRec() {
   }
 }
 
-void RecordReader::finishRecord(ArticleRecord& record) {
+void RecordReader::finishRecord(ArticleRecord& record, char typeLetter) {
   if (!beginPage_.empty()) {
     record.pages = beginPage_;
     if (!endPage_.empty()) {
@@ -273,14 +401,60 @@ void RecordReader::finishRecord(ArticleRecord& record) {
   }
   record.keywords.append(authorKeywords_);
 
-  record.key.assign(firstAuthorSurname(record.author));
+  record.key.assign(everyRecordType_ && record.author.empty() ? surnameWithoutAuthor(record)
+                                                              : firstAuthorSurname(record.author));
   stringToLower(record.key);
   smartToLowerAfterFirst(record.keywords);
   smartToLowerAfterFirst(record.journal);
   smartToLowerAfterFirst(record.title);
   smartToLowerAfterFirst(record.month);
+  if (everyRecordType_) takeExtraFields(record, typeLetter);
   record.key.append(record.year);
-  std::erase_if(record.key, breaksKey);
+  std::erase_if(record.key, everyRecordType_ ? breaksCompleteKey : breaksKey);
+}
+
+std::string_view RecordReader::surnameWithoutAuthor(const ArticleRecord& record) const {
+  // The group author, then the first editor (so an edited volume is known by
+  // its editor, as BibTeX's styles know it), then the title's first word.
+  for (const std::string_view names :
+       {std::string_view{extra_[kGroupAuthors]}, std::string_view{extra_[kBookGroupAuthors]},
+        std::string_view{extra_[kEditors]}, std::string_view{record.title}}) {
+    if (const std::string_view surname = firstAuthorSurname(names); !surname.empty()) {
+      return surname;
+    }
+  }
+  return {};
+}
+
+void RecordReader::takeExtraFields(ArticleRecord& record, char typeLetter) {
+  const std::string_view articleNumber = withoutTrailingBlanks(extra_[kArticleNumber]);
+  const bool hasPageTags = !beginPage_.empty() || !endPage_.empty() || !articleNumber.empty();
+  record.type = completeEntryType(typeLetter, extra_[kDocumentType], hasPageTags);
+  if (record.pages.empty()) record.pages.assign(articleNumber);
+  if (record.year.empty()) {
+    record.year.assign(earlyAccessYear(extra_[kEarlyAccessYear], extra_[kEarlyAccessDate]));
+  }
+  record.monthMacro.assign(monthMacro(extra_[kPublicationDate]));
+  // A proceedings volume or a book without its own source title is known by
+  // its series.
+  const bool inBook =
+      record.type == EntryType::kInProceedings || record.type == EntryType::kInCollection;
+  if (inBook && record.journal.empty()) {
+    record.journal = extra_[kBookSeriesTitle].empty() ? extra_[kSeries] : extra_[kBookSeriesTitle];
+  }
+  record.editor.swap(extra_[kEditors]);
+  record.series.swap(extra_[kSeries]);
+  record.publisher.swap(extra_[kPublisher]);
+  record.address.swap(extra_[kPublisherCity]);
+  record.language.swap(extra_[kLanguage]);
+  record.isbn.assign(firstIsbn(extra_[kIsbns]));
+  record.issn.assign(withoutTrailingBlanks(extra_[kIssn]));
+  record.doi.assign(withoutTrailingBlanks(extra_[kDoi]));
+  record.accession.assign(withoutTrailingBlanks(extra_[kAccessionNumber]));
+  if (record.author.empty()) {
+    record.groupAuthor = bracedNames(extra_[kGroupAuthors]);
+    if (record.groupAuthor.empty()) record.groupAuthor = bracedNames(extra_[kBookGroupAuthors]);
+  }
 }
 
 }  // namespace refloom

@@ -1,80 +1,117 @@
 #include "record/article_record.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
 #include "record/bibtex_text.h"
+#include "record/entry_layout.h"
 
 namespace refloom {
 
 namespace {
 
-struct FieldLine {
-  std::string_view name;
-  const std::string ArticleRecord::*value;
-};
-
-// The BibTeX fields in the order they are written.
-constexpr FieldLine kFieldLines[] = {
-    {"Journal", &ArticleRecord::journal}, {"Year", &ArticleRecord::year},
-    {"Title", &ArticleRecord::title},     {"Author", &ArticleRecord::author},
-    {"Keywords", &ArticleRecord::keywords}, {"Abstract", &ArticleRecord::abstract},
-    {"Pages", &ArticleRecord::pages},     {"Volume", &ArticleRecord::volume},
-    {"Issue", &ArticleRecord::issue},     {"Month", &ArticleRecord::month},
-};
-
 constexpr std::string_view kLineStart = ",\n     ";
-constexpr std::string_view kValueStart = " = {";
-constexpr std::string_view kValueEnd = "}";
+constexpr std::string_view kBracedStart = " = {";
+constexpr std::string_view kBracedEnd = "}";
+constexpr std::string_view kBareStart = " = ";
 constexpr std::string_view kEntryClose = "\n}\n\n";
+
+// In the order of EntryType.
+constexpr std::array<std::string_view, 5> kOpenings = {
+    kEntryOpening, "@inproceedings { ", "@incollection { ", "@book { ", "@misc { ",
+};
+static_assert(static_cast<std::size_t>(EntryType::kMisc) + 1 == kOpenings.size());
 
 char* put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
+bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
+  return std::any_of(layout.entryMakers.begin(), layout.entryMakers.end(),
+                     [&](RecordText text) { return !(record.*text).empty(); });
+}
+
+// Whether `line` gives an entry of type `type` a line for `record`.
+bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type) {
+  return (line.types & type) != 0 && !(record.*line.value).empty();
+}
+
+std::size_t valueSize(const FieldLine& line, std::string_view value) {
+  switch (line.form) {
+    case ValueForm::kText:
+      return kBracedStart.size() + escapedSize(value) + kBracedEnd.size();
+    case ValueForm::kEscaped:
+      return kBracedStart.size() + value.size() + kBracedEnd.size();
+    case ValueForm::kMacro:
+      return kBareStart.size() + value.size();
+  }
+  return 0;
+}
+
+char* putValue(char* out, const FieldLine& line, std::string_view value) {
+  switch (line.form) {
+    case ValueForm::kText:
+      out = put(out, kBracedStart);
+      out = putEscaped(out, value);
+      return put(out, kBracedEnd);
+    case ValueForm::kEscaped:
+      out = put(out, kBracedStart);
+      out = put(out, value);
+      return put(out, kBracedEnd);
+    case ValueForm::kMacro:
+      out = put(out, kBareStart);
+      return put(out, value);
+  }
+  return out;
+}
+
 }  // namespace
 
 void ArticleRecord::clear() {
-  for (std::string* field : {&key, &journal, &title, &author, &keywords, &abstract, &year,
-                             &month, &volume, &issue, &pages}) {
+  for (std::string* field :
+       {&key,     &journal, &title, &author,      &keywords, &abstract, &year,       &month,
+        &volume,  &issue,   &pages, &groupAuthor, &editor,   &series,   &monthMacro, &publisher,
+        &address, &isbn,    &issn,  &doi,         &language, &accession}) {
     field->clear();
   }
+  type = EntryType::kArticle;
 }
 
-std::size_t entryFieldsSize(const ArticleRecord& record) {
-  if (record.author.empty()) return 0;
+std::string_view entryOpening(EntryType type) { return kOpenings[static_cast<std::size_t>(type)]; }
+
+std::size_t entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
+  if (!yieldsEntry(record, layout)) return 0;
+  const EntryTypes type = typeBit(record.type);
   std::size_t size = kEntryClose.size();
-  for (const FieldLine& line : kFieldLines) {
-    const std::string& value = record.*line.value;
-    if (value.empty()) continue;
-    size += kLineStart.size() + line.name.size() + kValueStart.size() + escapedSize(value) +
-            kValueEnd.size();
+  for (const FieldLine& line : layout.fields) {
+    if (!carries(line, record, type)) continue;
+    size += kLineStart.size() + line.name.size() + valueSize(line, record.*line.value);
   }
   return size;
 }
 
-char* writeEntryFields(char* out, const ArticleRecord& record) {
-  if (record.author.empty()) return out;
-  for (const FieldLine& line : kFieldLines) {
-    const std::string& value = record.*line.value;
-    if (value.empty()) continue;
+char* writeEntryFields(char* out, const ArticleRecord& record, const EntryLayout& layout) {
+  if (!yieldsEntry(record, layout)) return out;
+  const EntryTypes type = typeBit(record.type);
+  for (const FieldLine& line : layout.fields) {
+    if (!carries(line, record, type)) continue;
     out = put(out, kLineStart);
     out = put(out, line.name);
-    out = put(out, kValueStart);
-    out = putEscaped(out, value);
-    out = put(out, kValueEnd);
+    out = putValue(out, line, record.*line.value);
   }
   return put(out, kEntryClose);
 }
 
-void writeRecord(OutputSink& out, const ArticleRecord& record) {
-  if (record.author.empty()) return;
-  std::string entry{kEntryOpening};
+void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout& layout) {
+  if (!yieldsEntry(record, layout)) return;
+  std::string entry{entryOpening(record.type)};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  entry.resize(fieldsStart + entryFieldsSize(record));
-  writeEntryFields(entry.data() + fieldsStart, record);
+  entry.resize(fieldsStart + entryFieldsSize(record, layout));
+  writeEntryFields(entry.data() + fieldsStart, record, layout);
   out.write(entry);
 }
 

@@ -1,0 +1,129 @@
+// The pieces of complete entries (--full) that are worked out from tag values:
+// the entry type, the month macro, the early-access year, the first ISBN and
+// braced group authors. The DT and PD values are the forms the real exports use.
+#include "reader/complete_fields.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace refloom {
+namespace {
+
+struct TypeCase {
+  char publicationType;
+  std::string documentType;
+  bool hasPageTags;
+  EntryType want;
+};
+
+TEST(CompleteEntryType, FollowsPublicationAndDocumentType) {
+  using T = EntryType;
+  const TypeCase cases[] = {
+      // Journal records are articles whatever DT says.
+      {'J', "Article", true, T::kArticle},
+      {'J', "Article; Proceedings Paper", true, T::kArticle},
+      {'J', "Proceedings Paper", true, T::kArticle},
+      {'J', "Review; Book Chapter", true, T::kArticle},
+      {'J', "", false, T::kArticle},
+      // Proceedings: PT C, or any other type whose DT names a proceedings paper.
+      {'C', "Proceedings Paper", true, T::kInProceedings},
+      {'C', "Proceedings Paper", false, T::kInProceedings},
+      {'C', "", false, T::kInProceedings},
+      {'S', "Proceedings Paper", true, T::kInProceedings},
+      {'B', "Proceedings Paper", true, T::kInProceedings},
+      {'B', "Article; Proceedings Paper", true, T::kInProceedings},
+      // Books and book series: a whole book, or a part of one.
+      {'B', "Book", true, T::kBook},
+      {'S', "Book", true, T::kBook},
+      {'B', "", false, T::kBook},
+      {'S', "", false, T::kBook},
+      {'B', "Article; Book Chapter", true, T::kInCollection},
+      {'B', "Editorial Material; Book Chapter", true, T::kInCollection},
+      {'S', "Review; Book Chapter", true, T::kInCollection},
+      {'S', "Review", true, T::kInCollection},
+      {'S', "", true, T::kInCollection},
+      {'B', "Book Review", false, T::kInCollection},
+      // Patents and anything else.
+      {'P', "Patent", true, T::kMisc},
+      {'P', "", false, T::kMisc},
+      {'X', "Article", true, T::kMisc},
+      {'\n', "", false, T::kMisc},
+      {'\0', "", false, T::kMisc},
+  };
+  for (const TypeCase& c : cases) {
+    EXPECT_EQ(completeEntryType(c.publicationType, c.documentType, c.hasPageTags), c.want)
+        << "PT '" << c.publicationType << "' DT '" << c.documentType << "' pages " << c.hasPageTags;
+  }
+}
+
+TEST(MonthMacro, OnlyWhenTheDateBeginsWithAMonthName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"JAN", "jan"},
+      {"FEB", "feb"},
+      {"MAR", "mar"},
+      {"APR", "apr"},
+      {"MAY", "may"},
+      {"JUN", "jun"},
+      {"JUL", "jul"},
+      {"AUG", "aug"},
+      {"SEP", "sep"},
+      {"OCT", "oct"},
+      {"NOV", "nov"},
+      {"DEC", "dec"},
+      {"MAR 15", "mar"},
+      {"SEP 2021", "sep"},
+      {"JAN-FEB", "jan"},
+      {"NOV-DEC", "nov"},
+      {"Mar", "mar"},
+      {"JUNE", "jun"},
+      {"September 3", "sep"},
+      {" OCT ", "oct"},
+      {"SPR", ""},
+      {"FAL", ""},
+      {"WIN", ""},
+      {"2021", ""},
+      {"2021 SEP 23", ""},
+      {"MARCH15", ""},
+      {"MA", ""},
+      {"", ""},
+      {"JANUARYX", ""},
+  };
+  for (const auto& [date, want] : cases) EXPECT_EQ(monthMacro(date), want) << date;
+}
+
+TEST(EarlyAccessYear, TakesTheYearTagThenTheDate) {
+  EXPECT_EQ(earlyAccessYear("2020", "AUG 2021"), "2020");
+  EXPECT_EQ(earlyAccessYear("", "AUG 2021"), "2021");
+  EXPECT_EQ(earlyAccessYear("  ", "JAN 2020"), "2020");
+  EXPECT_EQ(earlyAccessYear("", "2019 MAR 15"), "2019");
+  EXPECT_EQ(earlyAccessYear("", "AUG"), "");
+  EXPECT_EQ(earlyAccessYear("", "AUG 21"), "");
+  EXPECT_EQ(earlyAccessYear("", ""), "");
+}
+
+TEST(FirstIsbn, TakesTheFirstOfAList) {
+  EXPECT_EQ(firstIsbn("978-1-4725-7374-2; 978-1-4725-7373-5"), "978-1-4725-7374-2");
+  EXPECT_EQ(firstIsbn("1-4244-0223-9"), "1-4244-0223-9");
+  EXPECT_EQ(firstIsbn("978-0-262-03391-6   "), "978-0-262-03391-6");
+  EXPECT_EQ(firstIsbn(""), "");
+}
+
+TEST(WithoutTrailingBlanks, DropsOnlyTheEnd) {
+  EXPECT_EQ(withoutTrailingBlanks("10.5840/bjp2016814      \t "), "10.5840/bjp2016814");
+  EXPECT_EQ(withoutTrailingBlanks(" WOS:1"), " WOS:1");
+  EXPECT_EQ(withoutTrailingBlanks("   "), "");
+}
+
+TEST(BracedNames, EachNameBracedEscapedAndJoined) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ATLAS Collaboration", "{ATLAS Collaboration}"},
+      {"IEEE\nACM", "{IEEE} and {ACM}"},
+      {"R&D Group\n\n  \nX_Y", "{R{\\&}D Group} and {X{\\_}Y}"},
+      {"", ""},
+  };
+  for (const auto& [lines, want] : cases) EXPECT_EQ(bracedNames(lines), want) << lines;
+}
+
+}  // namespace
+}  // namespace refloom
