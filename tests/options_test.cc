@@ -24,6 +24,7 @@ struct OptionCase {
   std::vector<std::string> operands;
   bool quiet = false;
   std::string unknown = "";
+  bool full = false;
 };
 
 TEST(ParseOptions, Table) {
@@ -45,6 +46,14 @@ TEST(ParseOptions, Table) {
       {{"--Help"}, Action::kUnknownOption, {}, false, "--Help"},
       {{"--hel"}, Action::kUnknownOption, {}, false, "--hel"},
       {{"-x"}, Action::kUnknownOption, {}, false, "-x"},
+      // -f and --full ask for complete entries wherever they stand, before "--".
+      {{"-f", "in.txt"}, Action::kConvert, {"in.txt"}, false, "", true},
+      {{"in.txt", "out.bib", "--full"}, Action::kConvert, {"in.txt", "out.bib"}, false, "", true},
+      {{"-q", "--full", "in.txt"}, Action::kConvert, {"in.txt"}, true, "", true},
+      {{"--", "-f"}, Action::kConvert, {"-f"}},
+      {{"-f"}, Action::kUsage, {}, false, "", true},
+      {{"-ff", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-ff"},
+      {{"--Full", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "--Full"},
   };
   for (const OptionCase& c : cases) {
     std::string line;
@@ -55,6 +64,7 @@ TEST(ParseOptions, Table) {
     EXPECT_EQ(options.operands, c.operands);
     EXPECT_EQ(options.quiet, c.quiet);
     EXPECT_EQ(options.unknownOption, c.unknown);
+    EXPECT_EQ(options.full, c.full);
   }
 }
 

@@ -47,8 +47,10 @@ inline Conversion convert(std::string_view input) {
 }
 
 // Converts `input` in memory with warnings about it (named "in.txt") on, and
-// with `keysInOutput` as the keys an output file "out.bib" already holds.
-inline Conversion convertWithWarnings(std::string_view input, const KeySet& keysInOutput = {}) {
+// with `keysInOutput` as the keys an output file "out.bib" already holds;
+// entries as `layout` makes them.
+inline Conversion convertWithWarnings(std::string_view input, const KeySet& keysInOutput = {},
+                                      const EntryLayout& layout = kDefaultLayout) {
   InputStream in(input);
   StringSink console;
   StringSink entries;
@@ -57,12 +59,18 @@ inline Conversion convertWithWarnings(std::string_view input, const KeySet& keys
   setting.warnings = Warnings(warnings, "in.txt");
   setting.keysInOutput = &keysInOutput;
   setting.outputName = "out.bib";
+  setting.layout = &layout;
   Conversion result;
   result.status = convertExport(in, console, entries, setting);
   result.console = console.text();
   result.entries = entries.text();
   result.warnings = warnings.text();
   return result;
+}
+
+// The same with complete entries (--full).
+inline Conversion convertFull(std::string_view input, const KeySet& keysInOutput = {}) {
+  return convertWithWarnings(input, keysInOutput, kFullLayout);
 }
 
 inline std::string header() { return "FN ISI Export Format\nVR 1.0\n"; }
