@@ -16,3 +16,10 @@ need_tool() {
   [ "${REFLOOM_REQUIRE_TOOLS:-0}" = 1 ] && die "$1 is not installed"
   skip "$1 is not installed"
 }
+# need_export PATH: skips the check unless PATH is an export file; a folder
+# there means the real exports are missing (no *.txt in it).
+need_export() {
+  [ -e "$1" ] || skip "no export at $1"
+  [ -d "$1" ] && skip "no export files (*.txt) in $1"
+  return 0
+}

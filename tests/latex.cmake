@@ -1,0 +1,95 @@
+# Real documents cite what refloom writes. The bundled sample and every real
+# export in REFLOOM_REAL_DATA_DIR (read in place) are converted into a
+# scratch folder and a document citing every entry is typeset: pdflatex (T1
+# fonts, Latin Modern) with bibtex in each classic style, and lualatex with
+# biblatex and biber; one test for each export and style, so that ctest can
+# run them side by side. A fixture whose titles hold every character that
+# TeX treats specially must read back from the PDF as written, and the real
+# exports appended one after another to one .bib must keep its keys unique.
+# Skipped when a tool or the folder is missing.
+
+set(refloom_latex_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
+set(refloom_latex_styles plain alpha abbrv unsrt plainnat biblatex)
+
+# The only TeX errors allowed: those of UTF-8 text, which entries keep as it
+# is and which classic BibTeX and pdflatex cannot fully handle. Each item is
+# "<export file>|<styles>|<error>", the error as latex_check.sh names it:
+# "unicode:U+XXXX" for a character pdflatex has no glyph set up for,
+# "utf8:name:WORD" or "utf8:label:KEY" where a style cut a name's first
+# letter to its first byte (shown <XX>). The errors of a run must be exactly
+# those listed, so a new one fails, and so does an item whose error is gone.
+# lualatex with biber allows none.
+set(refloom_latex_allowed_errors
+  # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+221A"
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+2606"
+  # alpha's labels take the surname's first letters byte by byte: of Ågren
+  # and of Åstrand only the first byte of Å.
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Ågren2025"
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Åstrand2025"
+  # abbrv shortens first names to their first byte: the Ö of "Öncel, Öo"
+  # (in the three ATLAS author lists) and of "Demir, Öt".
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Demir"
+)
+
+# One TeX, BibTeX or biber run that takes longer than this (seconds) fails.
+# biber needs about 100 s on this machine for the export with three author
+# lists of nearly 2,900 names.
+set(refloom_latex_run_limit 400)
+
+function(refloom_add_latex_test test_name export_file style)
+  get_filename_component(export_name ${export_file} NAME)
+  refloom_items_for_export(items ${export_name} ${refloom_latex_allowed_errors})
+  set(allowed)
+  foreach(item IN LISTS items)
+    string(REPLACE "|" ";" parts "${item}")
+    list(GET parts 0 item_styles)
+    list(GET parts 1 item_error)
+    separate_arguments(item_styles)
+    if(style IN_LIST item_styles)
+      list(APPEND allowed ${item_error})
+    endif()
+  endforeach()
+  add_test(NAME ${test_name}
+           COMMAND bash ${refloom_latex_scripts}/latex_check.sh
+                   $<TARGET_FILE:refloom> ${export_file} ${style} ${allowed})
+  refloom_latex_test_properties(${test_name} ${style})
+endfunction()
+
+function(refloom_latex_test_properties test_name style)
+  # biblatex runs cost the most: start them first.
+  set(cost 1)
+  if(style STREQUAL biblatex)
+    set(cost 10)
+  endif()
+  set_tests_properties(${test_name} PROPERTIES
+    SKIP_RETURN_CODE 77 LABELS latex COST ${cost}
+    TIMEOUT 1500 ENVIRONMENT REFLOOM_TEX_TIME_LIMIT=${refloom_latex_run_limit})
+endfunction()
+
+foreach(style IN LISTS refloom_latex_styles)
+  refloom_add_latex_test(latex.sample.${style} ${PROJECT_SOURCE_DIR}/sample/export.txt ${style})
+  add_test(NAME latex.special_characters.${style}
+           COMMAND bash ${refloom_latex_scripts}/latex_special_check.sh $<TARGET_FILE:refloom>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/special-characters.txt ${style})
+  refloom_latex_test_properties(latex.special_characters.${style} ${style})
+endforeach()
+
+file(GLOB refloom_latex_exports CONFIGURE_DEPENDS ${REFLOOM_REAL_DATA_DIR}/*.txt)
+if(refloom_latex_exports)
+  foreach(export_file IN LISTS refloom_latex_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    foreach(style IN LISTS refloom_latex_styles)
+      refloom_add_latex_test(latex.real.${export_stem}.${style} ${export_file} ${style})
+    endforeach()
+  endforeach()
+else()
+  # No real exports here: one test that says so by reporting itself skipped.
+  refloom_add_latex_test(latex.real_exports ${REFLOOM_REAL_DATA_DIR} plain)
+endif()
+
+add_test(NAME latex.append_all
+         COMMAND bash ${refloom_latex_scripts}/append_check.sh
+                 $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+refloom_latex_test_properties(latex.append_all plain)
