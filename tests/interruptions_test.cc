@@ -60,10 +60,18 @@ Child start(const fs::path& dir, const Launch& launch) {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // A sanitized build must let a preloaded library come before its runtime.
+  std::string sanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) environment.emplace_back(*entry);
-  // A sanitized build lets a preloaded library come before its runtime.
-  environment.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable = *entry;
+    if (variable.starts_with("ASAN_OPTIONS=")) {
+      sanitizerOptions += ":" + std::string(variable.substr(std::strlen("ASAN_OPTIONS=")));
+    } else {
+      environment.emplace_back(variable);
+    }
+  }
+  environment.push_back(sanitizerOptions);
   environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
