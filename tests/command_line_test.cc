@@ -1,16 +1,22 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The refloom command as a user runs it: arguments, exit status and files.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "driver/version.h"
 #include "test_support.h"
 
 namespace refloom {
 namespace {
 
+// The version comes from the build; the text around it is fixed.
 const std::string kUsage =
     "\n"
-    "------------refloom version 0.5.4-------------\n"
+    "------------refloom version " +
+    std::string(kVersion) +
+    "-------------\n"
     "\n"
     " use : refloom <inputfile> [outputfile]\n"
     "\n"
@@ -43,7 +49,7 @@ TEST(CommandLine, HelpAndVersionOptions) {
   for (const char* version : {"--version", "-V"}) {
     const testing::ProcessResult run = testing::runRefloom({version}, dir.path());
     EXPECT_EQ(run.status, 0) << version;
-    EXPECT_EQ(run.out, "refloom 0.5.4\n") << version;
+    EXPECT_EQ(run.out, "refloom " + std::string(kVersion) + "\n") << version;
   }
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "driver/command_line.h"
 
 #include <fcntl.h>
@@ -19,9 +21,10 @@ namespace refloom {
 
 namespace {
 
+// The usage text, before and after the version.
+constexpr std::string_view kUsageHead = "\n------------refloom version ";
 constexpr std::string_view kUsageText =
-    "\n"
-    "------------refloom version 0.5.4-------------\n"
+    "-------------\n"
     "\n"
     " use : refloom <inputfile> [outputfile]\n"
     "\n"
@@ -140,7 +143,9 @@ int convertFiles(const std::string& inputName, const std::string& outputName) {
 
 }  // namespace
 
-int usage(int status) { return printThenExit(kUsageText, status); }
+int usage(int status) {
+  return printThenExit(std::string(kUsageHead).append(kVersion).append(kUsageText), status);
+}
 
 int runRefloom(int argc, char** argv) {
   if (argc < 2) return usage(2);
