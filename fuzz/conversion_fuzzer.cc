@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // libFuzzer target: runs the whole conversion on arbitrary bytes, in memory,
 // and aborts when one of the properties below fails for an input.
 //

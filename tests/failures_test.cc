@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Whole runs of the refloom binary against missing, odd, full and hostile
 // files. Each row of the table runs the program in a fresh temporary folder
 // and checks its exit status, its standard error (empty on success; one line

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "driver/command_line.h"
 
 #include <fcntl.h>
@@ -23,9 +25,10 @@ namespace refloom {
 
 namespace {
 
+// The usage text, before and after the version.
+constexpr std::string_view kUsageHead = "\n------------refloom version ";
 constexpr std::string_view kUsageText =
-    "\n"
-    "------------refloom version 0.5.4-------------\n"
+    "-------------\n"
     "\n"
     " use : refloom <inputfile> [outputfile]\n"
     "\n"
@@ -176,7 +179,9 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
 
 }  // namespace
 
-int usage(int status) { return printThenExit(kUsageText, status); }
+std::string usageText() { return std::string(kUsageHead).append(kVersion).append(kUsageText); }
+
+int usage(int status) { return printThenExit(usageText(), status); }
 
 int runRefloom(int argc, char** argv) {
   openStandardDescriptors();
@@ -187,7 +192,7 @@ int runRefloom(int argc, char** argv) {
   const Options options = parseOptions(argc, argv);
   switch (options.action) {
     case Options::Action::kHelp:
-      return printThenExit(std::string(kUsageText) + kOptionsHelp, 0);
+      return printThenExit(usageText() + kOptionsHelp, 0);
     case Options::Action::kVersion:
       return printThenExit(std::string("refloom ") + kVersion + "\n", 0);
     case Options::Action::kUsage:
