@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Loaded into the refloom binary with LD_PRELOAD by the interruption tests,
 // to make system calls fail that real files seldom let fail:
 //   REFLOOM_FAIL_CLOSE=NAME      close() of a descriptor of a file whose path

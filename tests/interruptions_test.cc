@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Runs that stop half way: signals during the write pass, a closed pipe, a
 // file size limit, closed standard descriptors, runs appending to one file
 // at once, and closes and cut-backs that fail. Whatever happens, the output

@@ -177,9 +177,9 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   return 0;
 }
 
-}  // namespace
-
 std::string usageText() { return std::string(kUsageHead).append(kVersion).append(kUsageText); }
+
+}  // namespace
 
 int usage(int status) { return printThenExit(usageText(), status); }
 

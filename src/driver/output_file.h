@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The output file of a run: appended to under a lock that other runs
 // respect, and taken back to what it held before when the run fails or is
 // interrupted.
