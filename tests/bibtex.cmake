@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # The real BibTeX reads what refloom writes: the bundled sample and every
 # real export in REFLOOM_REAL_DATA_DIR (read in place) are converted, each
 # into a scratch folder, and `bibtex` with the plain style must read every

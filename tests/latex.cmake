@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Real documents cite what refloom writes. The bundled sample and every real
 # export in REFLOOM_REAL_DATA_DIR (read in place) are converted into a
 # scratch folder and a document citing every entry is typeset: pdflatex (T1
@@ -57,6 +59,8 @@ function(refloom_add_latex_test test_name export_file style)
   refloom_latex_test_properties(${test_name} ${style})
 endfunction()
 
+# The tests that typeset carry the label "typeset" as well, so that the
+# continuous-integration runs of other builds can leave them out.
 function(refloom_latex_test_properties test_name style)
   # biblatex runs cost the most: start them first.
   set(cost 1)
@@ -64,7 +68,7 @@ function(refloom_latex_test_properties test_name style)
     set(cost 10)
   endif()
   set_tests_properties(${test_name} PROPERTIES
-    SKIP_RETURN_CODE 77 LABELS latex COST ${cost}
+    SKIP_RETURN_CODE 77 LABELS "latex;typeset" COST ${cost}
     TIMEOUT 1500 ENVIRONMENT REFLOOM_TEX_TIME_LIMIT=${refloom_latex_run_limit})
 endfunction()
 
@@ -92,4 +96,4 @@ endif()
 add_test(NAME latex.append_all
          COMMAND bash ${refloom_latex_scripts}/append_check.sh
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
-refloom_latex_test_properties(latex.append_all plain)
+set_tests_properties(latex.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)

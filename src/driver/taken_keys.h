@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Citation keys that are already taken, in the output file or earlier in the
 // run, and the rule that moves a new entry off them.
 #pragma once

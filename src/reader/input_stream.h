@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Forward-only reader over the bytes of an export, by lines and by characters.
 #pragma once
 

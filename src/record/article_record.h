@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // One article as the converter keeps it, and its BibTeX form.
 #pragma once
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Appending many exports to one .bib keeps every key unique and says so:
 #
 #   append_check.sh REFLOOM DATA_DIR

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Converts one export with refloom and has the real BibTeX read the result
 # with the standard "plain" style, citing every entry.
 #

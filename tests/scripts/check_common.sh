@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Shared by the check scripts: helpers to skip a check (exit 77, which ctest
 # reports as skipped) or fail it.
 

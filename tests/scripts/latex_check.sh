@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Converts one export with refloom and typesets a LaTeX document that cites
 # every entry (\nocite{*}) in one bibliography style:
 #

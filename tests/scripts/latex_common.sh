@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Shared by the LaTeX checks: converting an export into a scratch folder,
 # writing the documents that cite every entry, running the TeX engines,
 # BibTeX and biber so that every error they report can be read afterwards.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # The characters that BibTeX and LaTeX treat specially come out of a typeset
 # bibliography as the characters the export held:
 #
