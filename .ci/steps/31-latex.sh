@@ -7,6 +7,9 @@
 # the step); the tests run side by side, one for each export and style.
 set -euo pipefail
 cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel
+# On a fresh machine the first lualatex run builds the font-name database;
+# build it once here rather than in several tests at the same time.
+luaotfload-tool --update
 REFLOOM_REQUIRE_TOOLS=1 ctest --test-dir build -L latex --parallel "$(nproc)" --output-on-failure --no-tests=error |
   tee build/latex-checks.log
 if grep -q 'latex\.real_exports .*Skipped' build/latex-checks.log; then
