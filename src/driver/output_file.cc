@@ -12,6 +12,8 @@
 #include <csignal>
 #include <utility>
 
+#include "record/page_buffer.h"
+
 namespace refloom {
 
 namespace {
@@ -84,12 +86,14 @@ int OutputFile::readKeys(KeySet& keys) const {
   const int file = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return errno;
   EntryKeyScanner scanner(keys);
-  std::string block(std::size_t{1} << 20, '\0');
+  // Blocks small enough to stay in the cache between the system's copy and
+  // the scan.
+  PageBuffer block(std::size_t{128} << 10);
   int error = 0;
   // Only what the file held before the run: this run's entries are not there
   // yet, and the lock keeps others out.
   for (off_t at = 0; at < originalSize_;) {
-    const auto wanted = static_cast<std::size_t>(std::min<off_t>(originalSize_ - at, block.size()));
+    const auto wanted = static_cast<std::size_t>(std::min<off_t>(originalSize_ - at, static_cast<off_t>(block.size())));
     const ssize_t got = ::pread(file, block.data(), wanted, at);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {

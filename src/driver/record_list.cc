@@ -74,7 +74,7 @@ void RecordList::add(const ArticleRecord& record) {
     return;
   }
   char* text = reserve(size);
-  writeEntryFields(text, record);
+  writeEntryFields(text, record, size);
   entries_.emplace_back(text, size);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "record/page_buffer.h"
+
 namespace refloom {
 
 // Reads an export either from memory or from a file descriptor in large blocks.
@@ -123,7 +125,7 @@ class InputStream {
   const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::string buffer_;  // owns the window when reading from a descriptor
+  PageBuffer buffer_;  // owns the window when reading from a descriptor
   int fd_ = -1;
   std::size_t blockSize_ = 0;
   bool sourceDone_ = true;

@@ -44,27 +44,41 @@ void ArticleRecord::clear() {
   }
 }
 
-std::size_t entryFieldsSize(const ArticleRecord& record) {
+namespace {
+
+// The size of the field lines and the closing, with each value taking
+// `valueSize(value)` bytes.
+template <typename ValueSize>
+std::size_t fieldLinesSize(const ArticleRecord& record, ValueSize valueSize) {
   if (record.author.empty()) return 0;
   std::size_t size = kEntryClose.size();
   for (const FieldLine& line : kFieldLines) {
     const std::string& value = record.*line.value;
     if (value.empty()) continue;
-    size += kLineStart.size() + line.name.size() + kValueStart.size() + escapedSize(value) +
+    size += kLineStart.size() + line.name.size() + kValueStart.size() + valueSize(value) +
             kValueEnd.size();
   }
   return size;
 }
 
-char* writeEntryFields(char* out, const ArticleRecord& record) {
+}  // namespace
+
+std::size_t entryFieldsSize(const ArticleRecord& record) {
+  return fieldLinesSize(record, escapedSize);
+}
+
+char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t size) {
   if (record.author.empty()) return out;
+  // Escaping that adds nothing means no value holds a special byte: then the
+  // values are copied without looking at them again.
+  const bool plain = size == fieldLinesSize(record, [](std::string_view v) { return v.size(); });
   for (const FieldLine& line : kFieldLines) {
     const std::string& value = record.*line.value;
     if (value.empty()) continue;
     out = put(out, kLineStart);
     out = put(out, line.name);
     out = put(out, kValueStart);
-    out = putEscaped(out, value);
+    out = plain ? put(out, value) : putEscaped(out, value);
     out = put(out, kValueEnd);
   }
   return put(out, kEntryClose);
@@ -75,8 +89,9 @@ void writeRecord(OutputSink& out, const ArticleRecord& record) {
   std::string entry{kEntryOpening};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  entry.resize(fieldsStart + entryFieldsSize(record));
-  writeEntryFields(entry.data() + fieldsStart, record);
+  const std::size_t fieldsSize = entryFieldsSize(record);
+  entry.resize(fieldsStart + fieldsSize);
+  writeEntryFields(entry.data() + fieldsStart, record, fieldsSize);
   out.write(entry);
 }
 

@@ -32,10 +32,11 @@ struct ArticleRecord {
 
 // The entry's field lines and its closing "\n}\n\n": every part of the entry
 // that follows the citation key. Empty for a record without an author.
-// entryFieldsSize gives the exact size, writeEntryFields writes the bytes at
-// `out` and returns the end, so callers can place the text where they like.
+// Values are escaped (see bibtex_text.h). entryFieldsSize gives the exact
+// size; writeEntryFields, given that size, writes the bytes at `out` and
+// returns the end, so callers can place the text where they like.
 std::size_t entryFieldsSize(const ArticleRecord& record);
-char* writeEntryFields(char* out, const ArticleRecord& record);
+char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t fieldsSize);
 
 // The opening of an entry up to its citation key.
 inline constexpr std::string_view kEntryOpening = "@article { ";
