@@ -69,8 +69,17 @@ function(refloom_latex_test_properties test_name style)
   endif()
   set_tests_properties(${test_name} PROPERTIES
     SKIP_RETURN_CODE 77 LABELS "latex;typeset" COST ${cost}
-    TIMEOUT 1500 ENVIRONMENT REFLOOM_TEX_TIME_LIMIT=${refloom_latex_run_limit})
+    TIMEOUT 1500 ENVIRONMENT REFLOOM_TEX_TIME_LIMIT=${refloom_latex_run_limit}
+    FIXTURES_REQUIRED refloom_font_names)
 endfunction()
+
+# On a fresh machine the first lualatex run builds the font-name database;
+# it is built once before the typesetting tests run side by side, rather
+# than by several of them at the same time.
+add_test(NAME latex.font_names
+         COMMAND bash -c "command -v luaotfload-tool >/dev/null || exit 0; luaotfload-tool --update")
+set_tests_properties(latex.font_names PROPERTIES
+  LABELS "latex;typeset" FIXTURES_SETUP refloom_font_names TIMEOUT 600)
 
 foreach(style IN LISTS refloom_latex_styles)
   refloom_add_latex_test(latex.sample.${style} ${PROJECT_SOURCE_DIR}/sample/export.txt ${style})
