@@ -190,58 +190,66 @@ INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
                                   (std::get<1>(info.param) ? "WithEarlierOutput" : "");
                          });
 
-class Failing : public ::testing::TestWithParam<bool> {};
+// Runs that fail part way, each with the message it must give.
+struct CutOffRun {
+  const char* name;
+  std::function<Launch()> launch;  // the run, on big.txt into out.bib
+  const char* err;
+};
 
 // `refloom big.txt out.bib | head -1`: the reader is gone.
-TEST_P(Failing, ClosedPipeIsAFailedWrite) {
-  const bool earlier = GetParam();
-  TempDir dir;
-  writeFile(dir / "big.txt", largeExport());
-  if (earlier) writeFile(dir / "out.bib", kEarlier);
+Launch withClosedPipe() {
   int listing[2];
-  ASSERT_EQ(::pipe(listing), 0);
+  if (::pipe(listing) != 0) return launchOf({"big.txt", "out.bib"});
   ::close(listing[0]);
-  const Ended ended = run(dir.path(), launchOf({"big.txt", "out.bib"}, listing[1]));
-  ::close(listing[1]);
-  EXPECT_EQ(ended.signal, 0);
-  EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "refloom: cannot write standard output: Broken pipe\n");
-  expectAsBefore(dir / "out.bib", earlier);
+  return launchOf({"big.txt", "out.bib"}, listing[1]);
 }
 
-TEST_P(Failing, FileSizeLimitIsAFailedWrite) {
-  const bool earlier = GetParam();
-  TempDir dir;
-  writeFile(dir / "big.txt", largeExport());
-  if (earlier) writeFile(dir / "out.bib", kEarlier);
+Launch underFileSizeLimit() {
   Launch launch = launchOf({"big.txt", "out.bib"});
   launch.fileSizeLimit = 1 << 20;
-  const Ended ended = run(dir.path(), launch);
-  EXPECT_EQ(ended.signal, 0);
-  EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "refloom: cannot write out.bib: File too large\n");
-  expectAsBefore(dir / "out.bib", earlier);
+  return launch;
 }
 
 // A close that fails (as on a full quota or a network file system) takes the
 // entries back like any failed write.
-TEST_P(Failing, FailedCloseTakesTheEntriesBack) {
-  const bool earlier = GetParam();
-  TempDir dir;
-  writeFile(dir / "export.txt", largeExport());
-  if (earlier) writeFile(dir / "out.bib", kEarlier);
-  Launch launch = launchOf({"-q", "export.txt", "out.bib"});
+Launch withFailingClose() {
+  Launch launch = launchOf({"-q", "big.txt", "out.bib"});
   launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
                         "REFLOOM_FAIL_CLOSE=/out.bib"};
+  return launch;
+}
+
+const CutOffRun kCutOffRuns[] = {
+    {"ClosedPipe", withClosedPipe, "refloom: cannot write standard output: Broken pipe\n"},
+    {"FileSizeLimit", underFileSizeLimit, "refloom: cannot write out.bib: File too large\n"},
+    {"FailingClose", withFailingClose, "refloom: cannot write out.bib: Input/output error\n"},
+};
+
+class CutOff : public ::testing::TestWithParam<std::tuple<const CutOffRun*, bool>> {};
+
+TEST_P(CutOff, IsAFailedWriteThatTakesTheEntriesBack) {
+  const auto [cutOff, earlier] = GetParam();
+  TempDir dir;
+  writeFile(dir / "big.txt", largeExport());
+  if (earlier) writeFile(dir / "out.bib", kEarlier);
+  const Launch launch = cutOff->launch();
   const Ended ended = run(dir.path(), launch);
+  if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
+  EXPECT_EQ(ended.signal, 0);
   EXPECT_EQ(ended.status, 1);
-  EXPECT_EQ(ended.err, "refloom: cannot write out.bib: Input/output error\n");
+  EXPECT_EQ(ended.err, cutOff->err);
   expectAsBefore(dir / "out.bib", earlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, Failing, ::testing::Bool(), [](const auto& info) {
-  return info.param ? std::string("WithEarlierOutput") : std::string("WithoutEarlierOutput");
-});
+INSTANTIATE_TEST_SUITE_P(Runs, CutOff,
+                         ::testing::Combine(::testing::Values(&kCutOffRuns[0], &kCutOffRuns[1],
+                                                              &kCutOffRuns[2]),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)->name) +
+                                  (std::get<1>(info.param) ? "WithEarlierOutput" : "");
+                         });
 
 // A cut-back that fails too (an append-only file, say) is reported.
 TEST(FailingCutBack, IsReported) {
