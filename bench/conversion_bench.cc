@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Microbenchmarks of the conversion: key suffixes on large key lists, and the
 // whole in-memory conversion of a generated export.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The speed floor for reading an export: maps the file and counts its lines
 // with memchr, touching every byte once and doing nothing else with them.
 // Prints the number of newlines, so the work cannot be skipped.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // libFuzzer target: runs the whole conversion on arbitrary bytes, in memory,
 // and aborts when one of the properties below fails for an input.
 //
@@ -12,6 +14,10 @@
 //  5. Every entry arrives in two writes, the opening with its key and the rest;
 //     it starts with "@article { " and ends with "}\n\n".
 //  6. There are never more entries than lines that can start a journal record.
+//  7. Warnings change neither the console text nor the entries, and each is
+//     one line starting "refloom: warning: ".
+//  8. Converting again into an output file that holds the first run's entries
+//     gives keys that no entry of either run holds already (ignoring case).
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -70,11 +76,11 @@ void require(bool holds, const char* property, std::size_t size) {
   if (!holds) violated(property, size);
 }
 
-Outcome run(InputStream& in) {
+Outcome run(InputStream& in, const refloom::RunSetting& setting = {}) {
   refloom::StringSink console;
   WriteLog entries;
   Outcome outcome;
-  outcome.status = refloom::convertExport(in, console, entries);
+  outcome.status = refloom::convertExport(in, console, entries, setting);
   outcome.readError = in.readError();
   outcome.console = console.text();
   outcome.entries = entries.text();
@@ -82,9 +88,55 @@ Outcome run(InputStream& in) {
   return outcome;
 }
 
-Outcome convertInMemory(std::string_view bytes) {
+Outcome convertInMemory(std::string_view bytes, const refloom::RunSetting& setting = {}) {
   InputStream in(bytes);
-  return run(in);
+  return run(in, setting);
+}
+
+bool isWarningLines(std::string_view text) {
+  while (!text.empty()) {
+    if (!text.starts_with("refloom: warning: ")) return false;
+    const std::size_t newline = text.find('\n');
+    if (newline == std::string_view::npos) return false;
+    text.remove_prefix(newline + 1);
+  }
+  return true;
+}
+
+// The keys of the entries written, from their opening writes.
+std::vector<std::string_view> keysOf(const Outcome& outcome) {
+  std::vector<std::string_view> keys;
+  for (std::size_t i = 0; i < outcome.entryWrites.size(); i += 2) {
+    keys.push_back(std::string_view(outcome.entryWrites[i]).substr(kOpening.size()));
+  }
+  return keys;
+}
+
+// Whether a key reads back from a .bib as it was written: keys with bytes
+// that end a key there (the year may hold a space) cannot be checked.
+bool readsBackWhole(std::string_view key) {
+  return key.find_first_of(std::string_view(", \t\r\n})", 7)) == std::string_view::npos;
+}
+
+void checkAppendingToItself(const Outcome& first, std::string_view input) {
+  refloom::KeySet inFile;
+  refloom::EntryKeyScanner scanner(inFile);
+  scanner.feed(first.entries);
+  scanner.finish();
+  refloom::RunSetting setting;
+  setting.keysInOutput = &inFile;
+  setting.outputName = "out.bib";
+  const Outcome second = convertInMemory(input, setting);
+  std::vector<std::string_view> keys = keysOf(first);
+  for (std::string_view key : keys) {
+    if (!readsBackWhole(key)) return;
+  }
+  refloom::KeySet seen;
+  for (std::string_view key : keys) seen.insert(key);
+  for (std::string_view key : keysOf(second)) {
+    require(!seen.contains(key), "an appended entry gets a key that no entry holds", input.size());
+    seen.insert(key);
+  }
 }
 
 // Memory-backed files, one per role, reused across inputs.
@@ -238,6 +290,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const Outcome again = convertInMemory(input);
   require(sameOutput(first, again), "the same input gives the same output", size);
+
+  refloom::StringSink warningText;
+  refloom::RunSetting warned;
+  warned.warnings = refloom::Warnings(warningText, "in.txt");
+  const Outcome withWarnings = convertInMemory(input, warned);
+  require(sameOutput(first, withWarnings), "warnings change no output", size);
+  require(isWarningLines(warningText.text()), "warnings are whole lines", size);
+
+  checkAppendingToItself(first, input);
 
   const Outcome fromFile = convertFileToFile(input, blockSizeFor(input), sinkBufferFor(input));
   require(fromFile.readError == 0 && fromFile.writeError == 0,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Runs the conversion fuzzer on a working corpus made of the committed seeds
 # and the inputs of the golden test cases, with the format's dictionary.
 #

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # The real BibTeX reads what refloom writes: the bundled sample and every
 # real export in REFLOOM_REAL_DATA_DIR (read in place) are converted, each
 # into a scratch folder, and `bibtex` with the plain style must read every
@@ -14,15 +16,7 @@ set(refloom_bibtex_known_cases)
 
 function(refloom_add_bibtex_test test_name export_file)
   get_filename_component(export_name ${export_file} NAME)
-  set(known)
-  foreach(item IN LISTS refloom_bibtex_known_cases)
-    string(REPLACE "|" ";" parts "${item}")
-    list(GET parts 0 item_file)
-    list(GET parts 1 item_case)
-    if(item_file STREQUAL export_name)
-      list(APPEND known ${item_case})
-    endif()
-  endforeach()
+  refloom_items_for_export(known ${export_name} ${refloom_bibtex_known_cases})
   add_test(NAME ${test_name}
            COMMAND bash ${refloom_bibtex_check} $<TARGET_FILE:refloom> ${export_file} ${known})
   set_tests_properties(${test_name} PROPERTIES SKIP_RETURN_CODE 77 LABELS bibtex TIMEOUT 300)

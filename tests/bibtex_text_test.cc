@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Escaping field text for BibTeX and LaTeX.
 #include "record/bibtex_text.h"
 

@@ -1,17 +1,23 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The refloom command as a user runs it: arguments, exit status and files.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "driver/version.h"
 #include "test_support.h"
 
 namespace refloom {
 namespace {
 
+// The version comes from the build; the text around it is fixed.
 const std::string kUsage =
     "\n"
-    "------------refloom version 0.5.4-------------\n"
+    "------------refloom version " +
+    std::string(kVersion) +
+    "-------------\n"
     "\n"
     " use : refloom <inputfile> [outputfile]\n"
     "\n"
@@ -47,7 +53,7 @@ TEST(CommandLine, HelpAndVersionOptions) {
   for (const char* version : {"--version", "-V"}) {
     const testing::ProcessResult run = testing::runRefloom({version}, dir.path());
     EXPECT_EQ(run.status, 0) << version;
-    EXPECT_EQ(run.out, "refloom 0.5.4\n") << version;
+    EXPECT_EQ(run.out, "refloom " + std::string(kVersion) + "\n") << version;
   }
 }
 
@@ -113,7 +119,7 @@ TEST(CommandLine, OptionsAfterTheFileNamesAndAfterTheEndOfOptions) {
   testing::writeFile(dir / "-q", sampleCase("input.txt"));
   const testing::ProcessResult late = testing::runRefloom({"export.txt", "mine.bib", "-V"}, dir.path());
   EXPECT_EQ(late.status, 0);
-  EXPECT_EQ(late.out, "refloom 0.5.4\n");
+  EXPECT_EQ(late.out, std::string("refloom ") + kVersion + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "mine.bib"));
 
   const testing::ProcessResult ended = testing::runRefloom({"--", "-q"}, dir.path());

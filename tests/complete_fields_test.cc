@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The pieces of complete entries (--full) that are worked out from tag values:
 // the entry type, the month macro, the early-access year, the first ISBN and
 // braced group authors. The DT and PD values are the forms the real exports use.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Whole conversions in memory: header handling, where input ends, the key
 // listing, and the golden cases in tests/cases.
 #include "driver/conversion.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Whole runs of the refloom binary against missing, odd, full and hostile
 // files. Each row of the table runs the program in a fresh temporary folder
 // and checks its exit status, its standard error (empty on success; one line
@@ -72,7 +74,7 @@ const std::string kEarlierBytes =
 enum class OutputFile {
   kAppended,    // earlier bytes (if any), then exactly the row's new entries
   kUntouched,   // exactly as before the run: absent stays absent
-  kCutBack,     // exactly the earlier bytes; a file the run created stays, empty
+  kCutBack,     // exactly the earlier bytes; a file the run created is removed
   kNoSuchFile,  // the output path names no file before or after the run
   kNotChecked,  // the output is not a regular file (a directory, /dev/full)
   kIsTheExport, // the output is the input: it keeps the export's bytes
@@ -463,8 +465,10 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       }
       break;
     case OutputFile::kCutBack:
-      ASSERT_TRUE(exists);
-      EXPECT_EQ(readFile(scene.output), before);
+      ASSERT_EQ(exists, earlier) << "a file the run created was left behind";
+      if (earlier) {
+        EXPECT_EQ(readFile(scene.output), before);
+      }
       break;
     case OutputFile::kNoSuchFile:
       EXPECT_FALSE(exists);

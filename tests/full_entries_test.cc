@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Complete entries (--full): the type each record gets, the fields of each
 // type in their one order, the keys of records without an author, and what
 // the console and the warnings say. One small export per case, compared with

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Every real export converted with complete entries (--full): one entry for
 // each record that has an author, a group author or a title; a doi field for
 // every DI line, an isbn field for every BN line outside journal records

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Reading the command line: options anywhere, "--", and what wins.
 #include "driver/options.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // How the fields of a record reach its entry: one small export per case,
 // compared with the whole entry text it must produce.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Keys already taken: reading them from a BibTeX file, and moving new
 // entries off them.
 #include "driver/taken_keys.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Helpers shared by the tests: in-memory conversions, files and processes.
 #pragma once
 

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer target with clang and fuzzes the whole conversion for
 # about a minute. Any crash, sanitizer report, broken property, timeout or
 # memory blow-up makes libFuzzer exit non-zero and fails the step; the input

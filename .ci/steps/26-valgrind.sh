@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Converts the bundled sample export once under valgrind's memcheck: any
 # invalid read or write, use of an uninitialised value or definite leak fails
 # the step, and the entries must equal those of the same binary run natively.

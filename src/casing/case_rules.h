@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The three rules that turn an export's capitals into mixed case. Each works
 // in place on `size` bytes and never changes the length; only the ASCII
 // letters A-Z are ever changed, so any other byte (UTF-8 included) survives.

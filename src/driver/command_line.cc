@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "driver/command_line.h"
 
 #include <fcntl.h>
@@ -5,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,6 +16,7 @@
 
 #include "driver/conversion.h"
 #include "driver/options.h"
+#include "driver/output_file.h"
 #include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/output_sink.h"
@@ -21,9 +25,10 @@ namespace refloom {
 
 namespace {
 
+// The usage text, before and after the version.
+constexpr std::string_view kUsageHead = "\n------------refloom version ";
 constexpr std::string_view kUsageText =
-    "\n"
-    "------------refloom version 0.5.4-------------\n"
+    "-------------\n"
     "\n"
     " use : refloom <inputfile> [outputfile]\n"
     "\n"
@@ -64,66 +69,9 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
-  // Closes now; returns errno of a failed close, or 0.
-  int close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0 ? 0 : errno;
-  }
 
  private:
   int fd_;
-};
-
-// The output file opened for appending, with what it held before the run so
-// that a failed run can take back what it added.
-class AppendedOutput {
- public:
-  explicit AppendedOutput(const std::string& name) : fd_(openForAppending(name, existed_)) {
-    struct stat info {};
-    if (fd_.get() >= 0 && ::fstat(fd_.get(), &info) == 0) {
-      if (S_ISREG(info.st_mode)) originalSize_ = info.st_size;
-      device_ = info.st_dev;
-      inode_ = info.st_ino;
-    }
-  }
-  int fd() const { return fd_.get(); }
-  // Whether the file was there before the run and holds entries to look at.
-  bool isEarlierRegularFile() const { return existed_ && originalSize_ >= 0; }
-  bool isSameFileAs(int fd) const {
-    struct stat info {};
-    return ::fstat(fd, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
-  }
-  // Cuts a regular file back to its size before the run.
-  void takeBack() {
-    if (originalSize_ >= 0) [[maybe_unused]] int ignored = ::ftruncate(fd_.get(), originalSize_);
-  }
-  int close() { return fd_.close(); }
-
- private:
-  // Opens `name` for appending, creating it when it is missing; `existed`
-  // tells which it was.
-  static int openForAppending(const std::string& name, bool& existed) {
-    for (;;) {
-      const int fd = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      if (fd >= 0 || errno != ENOENT) {
-        existed = true;
-        return fd;
-      }
-      const int created = ::open(name.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (created >= 0 || errno != EEXIST) {
-        existed = false;
-        return created;
-      }
-      // Someone else created it in between: open theirs.
-    }
-  }
-
-  bool existed_ = false;
-  Descriptor fd_;
-  off_t originalSize_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
 };
 
 // Whether `input` and `output` name one file, links followed.
@@ -134,22 +82,14 @@ bool nameSameFile(const std::string& input, const std::string& output) {
          in.st_dev == out.st_dev && in.st_ino == out.st_ino;
 }
 
-// Reads the keys of the entries in the file `name`; returns errno of a
-// failure, or 0.
-int readKeysOfEntries(const std::string& name, KeySet& keys) {
-  Descriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return errno;
-  EntryKeyScanner scanner(keys);
-  std::string block(std::size_t{1} << 20, '\0');
-  for (;;) {
-    const ssize_t got = ::read(file.get(), block.data(), block.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) break;
-    scanner.feed({block.data(), static_cast<std::size_t>(got)});
+// Makes sure descriptors 0, 1 and 2 are open, on /dev/null where they were
+// closed, so that no file the run opens can stand in for one of them.
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);
   }
-  scanner.finish();
-  return 0;
 }
 
 int convertFiles(const std::string& inputName, const std::string& outputName,
@@ -157,6 +97,7 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   if (nameSameFile(inputName, outputName)) {
     return complain("cannot write " + outputName + ": it is the input file", 1);
   }
+  InterruptGuard guard(outputName);
   Descriptor input(::open(inputName.c_str(), O_RDONLY | O_CLOEXEC));
   if (input.get() < 0) return fail("cannot open " + inputName, errno);
   struct stat info {};
@@ -169,12 +110,22 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   in.peekChar();
   if (in.readError() != 0) return fail("cannot read " + inputName, in.readError());
 
-  AppendedOutput output(outputName);
-  if (output.fd() < 0) return fail("cannot open " + outputName, errno);
+  OutputFile output(outputName);
+  if (output.error() != 0) return fail("cannot open " + outputName, output.error());
+  guard.watch(output);
+  // From here on a failure takes back what the run added, first of all.
+  const auto failTakingBack = [&](const std::string& what, int error) {
+    const int restoreError = output.takeBack();
+    guard.release();
+    fail(what, error);
+    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
+    return 1;
+  };
+
   KeySet keysInOutput;
   if (output.isEarlierRegularFile()) {
-    if (const int error = readKeysOfEntries(outputName, keysInOutput); error != 0) {
-      return fail("cannot read " + outputName, error);
+    if (const int error = output.readKeys(keysInOutput); error != 0) {
+      return failTakingBack("cannot read " + outputName, error);
     }
   }
   FileSink errors(STDERR_FILENO);
@@ -192,41 +143,51 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   try {
     status = convertExport(in, console, entries, setting);
   } catch (const std::bad_alloc&) {
+    // Taken back before anything else, which might need memory again.
+    const int restoreError = output.takeBack();
+    guard.release();
     console.flush();
     errors.flush();
-    output.takeBack();
-    return fail("cannot convert " + inputName, ENOMEM);
+    fail("cannot convert " + inputName, ENOMEM);
+    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
+    return 1;
   }
   entries.flush();
   console.flush();
   errors.flush();
-  if (status != 0) {
-    output.takeBack();
-    return fail("cannot read " + inputName, in.readError());
-  }
-  if (entries.error() != 0) {
-    output.takeBack();
-    return fail("cannot write " + outputName, entries.error());
-  }
+  if (status != 0) return failTakingBack("cannot read " + inputName, in.readError());
+  if (entries.error() != 0) return failTakingBack("cannot write " + outputName, entries.error());
   if (standardOutput.error() != 0) {
-    output.takeBack();
-    return fail("cannot write standard output", standardOutput.error());
+    return failTakingBack("cannot write standard output", standardOutput.error());
   }
-  if (const int closeError = output.close(); closeError != 0) {
-    return fail("cannot write " + outputName, closeError);
+  int closeError = 0;
+  int restoreError = 0;
+  output.close(closeError, restoreError);
+  guard.release();
+  if (closeError != 0) {
+    fail("cannot write " + outputName, closeError);
+    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
+    return 1;
   }
   return 0;
 }
 
+std::string usageText() { return std::string(kUsageHead).append(kVersion).append(kUsageText); }
+
 }  // namespace
 
-int usage(int status) { return printThenExit(kUsageText, status); }
+int usage(int status) { return printThenExit(usageText(), status); }
 
 int runRefloom(int argc, char** argv) {
+  openStandardDescriptors();
+  // A closed pipe or a file size limit is then a failed write like any
+  // other, reported, with the output taken back.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   const Options options = parseOptions(argc, argv);
   switch (options.action) {
     case Options::Action::kHelp:
-      return printThenExit(std::string(kUsageText) + kOptionsHelp, 0);
+      return printThenExit(usageText() + kOptionsHelp, 0);
     case Options::Action::kVersion:
       return printThenExit(std::string("refloom ") + kVersion + "\n", 0);
     case Options::Action::kUsage:

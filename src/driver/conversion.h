@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // One conversion run: an export in, console text and BibTeX entries out.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Letter suffixes that tell apart records sharing a citation key.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // The command line, read once: options wherever they stand, then operands.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "driver/record_list.h"
 
 #include <sys/mman.h>
@@ -35,7 +37,9 @@ RecordList::Block::Block(std::size_t size, bool hugePages) {
   usable_ = static_cast<char*>(mapping_);
   if (hugePages) {
     usable_ = reinterpret_cast<char*>(roundUp(reinterpret_cast<std::uintptr_t>(mapping_), kHugePage));
+#ifdef REFLOOM_HAVE_MADV_HUGEPAGE  // Linux only; elsewhere the block is just aligned
     ::madvise(usable_, usableSize_, MADV_HUGEPAGE);
+#endif
   }
 }
 
@@ -52,7 +56,7 @@ RecordList::Block::~Block() {
 }
 
 void RecordList::Block::faultIn() const {
-#ifdef MADV_POPULATE_WRITE
+#ifdef REFLOOM_HAVE_MADV_POPULATE_WRITE  // Linux only; elsewhere every page is touched
   if (::madvise(usable_, usableSize_, MADV_POPULATE_WRITE) == 0) return;
 #endif
   for (std::size_t at = 0; at < usableSize_; at += kPage) {
@@ -71,7 +75,7 @@ void RecordList::add(const ArticleRecord& record) {
     return;
   }
   char* text = reserve(size);
-  writeEntryFields(text, record, layout_);
+  writeEntryFields(text, record, size, layout_);
   entries_.emplace_back(text, size);
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "driver/taken_keys.h"
 
 #include <algorithm>
@@ -32,18 +34,50 @@ constexpr std::size_t kLongestEntryLine = std::size_t{64} << 10;
 
 }  // namespace
 
-std::string KeySet::lowered(std::string_view key) {
-  std::string text{key};
-  for (char& c : text) c = lowerAscii(c);
-  return text;
+std::uint64_t KeySet::hashOf(std::string_view key) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : key) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+  return hash ^ (hash >> 29);
 }
 
-void KeySet::insert(std::string_view key) { keys_.insert(lowered(key)); }
+std::size_t KeySet::slotOf(std::string_view key, std::uint64_t hash) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const std::uint32_t held = slots_[at];
+    if (held == 0) return at;
+    const Key& candidate = keys_[held - 1];
+    if (candidate.hash == hash &&
+        equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key)) {
+      return at;
+    }
+  }
+}
+
+void KeySet::growTable() {
+  std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
+  slots_.swap(slots);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+    std::size_t at = keys_[i].hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = i + 1;
+  }
+}
+
+bool KeySet::insert(std::string_view key) {
+  if ((keys_.size() + 1) * 2 > slots_.size()) growTable();
+  const std::uint64_t hash = hashOf(key);
+  const std::size_t at = slotOf(key, hash);
+  if (slots_[at] != 0) return false;
+  keys_.push_back({text_.size(), key.size(), hash});
+  text_.append(key);
+  slots_[at] = static_cast<std::uint32_t>(keys_.size());
+  return true;
+}
 
 bool KeySet::contains(std::string_view key) const {
-  probe_.assign(key);
-  for (char& c : probe_) c = lowerAscii(c);
-  return keys_.contains(probe_);
+  if (keys_.empty()) return false;
+  return slots_[slotOf(key, hashOf(key))] != 0;
 }
 
 std::optional<std::string_view> entryKeyOf(std::string_view line) {
@@ -152,33 +186,37 @@ void EntryKeyScanner::scanLines(const char* at, const char* end) {
 std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
                                       const std::vector<std::size_t>& baseSizes,
                                       const std::vector<bool>& hasEntry, const KeySet& taken) {
+  // A record's key is given already in this run exactly when an earlier
+  // entry holds it: a key moved off a taken one is never a key of the run,
+  // and the first holder of a key moves only when the file holds it.
   KeySet runKeys;
+  std::vector<bool> firstHolder(keys.size(), false);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (hasEntry[i]) runKeys.insert(keys[i]);
+    if (hasEntry[i]) firstHolder[i] = runKeys.insert(keys[i]);
   }
-  KeySet given = taken;
+  KeySet moved;  // the keys given instead of taken ones
   // Candidates of one base are tried in order, and a key once taken stays
   // taken, so the next search for that base starts where the last one ended.
   std::unordered_map<std::string, std::size_t> nextOrdinal;
   std::vector<KeyChange> changes;
-  std::string base;
   std::string candidate;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (!hasEntry[i]) continue;
-    if (given.contains(keys[i])) {
-      base.assign(keys[i], 0, baseSizes[i]);
-      std::string loweredBase = base;
-      for (char& c : loweredBase) c = lowerAscii(c);
-      std::size_t& ordinal = nextOrdinal[loweredBase];
-      for (;; ++ordinal) {
-        candidate = base + keySuffix(ordinal);
-        if (!given.contains(candidate) && !runKeys.contains(candidate)) break;
+    if (!hasEntry[i] || (firstHolder[i] && !taken.contains(keys[i]))) continue;
+    const std::string_view base = std::string_view(keys[i]).substr(0, baseSizes[i]);
+    std::string loweredBase{base};
+    for (char& c : loweredBase) c = lowerAscii(c);
+    std::size_t& ordinal = nextOrdinal[loweredBase];
+    for (;; ++ordinal) {
+      candidate.assign(base);
+      candidate.append(keySuffix(ordinal));
+      if (!taken.contains(candidate) && !runKeys.contains(candidate) && !moved.contains(candidate)) {
+        break;
       }
-      ++ordinal;
-      changes.push_back({i, keys[i]});
-      keys[i] = candidate;
     }
-    given.insert(keys[i]);
+    ++ordinal;
+    moved.insert(candidate);
+    changes.push_back({i, keys[i]});
+    keys[i] = candidate;
   }
   return changes;
 }

@@ -1,30 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Citation keys that are already taken, in the output file or earlier in the
 // run, and the rule that moves a new entry off them.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace refloom {
 
 // A set of citation keys compared as BibTeX compares them: ASCII letters
-// match whatever their case ('Smith2003' and 'smith2003' are one key).
+// match whatever their case ('Smith2003' and 'smith2003' are one key). Keys
+// are copied end to end into one text and found through an open-addressing
+// table, so a set of a million keys costs a few allocations.
 class KeySet {
  public:
-  void insert(std::string_view key);
+  // Adds `key`; false when an equal key was there already.
+  bool insert(std::string_view key);
   bool contains(std::string_view key) const;
   std::size_t size() const { return keys_.size(); }
 
  private:
-  static std::string lowered(std::string_view key);
-  std::unordered_set<std::string> keys_;  // lowered
-  mutable std::string probe_;             // scratch for lookups
+  struct Key {
+    std::size_t offset;
+    std::size_t size;
+    std::uint64_t hash;
+  };
+  static std::uint64_t hashOf(std::string_view key);
+  // The slot holding `key`, or the empty slot where it belongs.
+  std::size_t slotOf(std::string_view key, std::uint64_t hash) const;
+  void growTable();
+
+  std::string text_;
+  std::vector<Key> keys_;
+  std::vector<std::uint32_t> slots_;  // index into keys_ plus one; 0 is empty
 };
 
 // The key of the entry that `line` opens: optional spaces or tabs, '@', the

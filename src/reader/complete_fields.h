@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Field texts that only complete entries (--full) hold, worked out from the
 // values of an export's tags.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "reader/input_stream.h"
 
 #include <unistd.h>
@@ -19,17 +21,18 @@ InputStream::InputStream(int fd, std::size_t blockSize)
 bool InputStream::readBlock() {
   if (sourceDone_) return false;
   // Keep only the unread bytes; everything before them has been consumed.
+  // They go right before a page boundary, so the read lands on one.
   const std::size_t unread = end_ - begin_;
-  if (begin_ > 0) {
-    if (countingLines_) countNewlinesUpTo(offset());
-    discarded_ += begin_;
-    std::memmove(buffer_.data(), buffer_.data() + begin_, unread);
-    begin_ = 0;
-    end_ = unread;
+  const std::size_t lead = roundUpToPage(unread) - unread;
+  if (countingLines_) countNewlinesUpTo(offset());
+  discarded_ = discarded_ + begin_ - lead;
+  if (buffer_.size() < lead + unread + blockSize_) {
+    buffer_.grow(std::max(buffer_.size() * 2, lead + unread + blockSize_), begin_, unread, lead);
+  } else if (begin_ != lead) {
+    std::memmove(buffer_.data() + lead, buffer_.data() + begin_, unread);
   }
-  if (buffer_.size() < unread + blockSize_) {
-    buffer_.resize(std::max(buffer_.size() * 2, unread + blockSize_));
-  }
+  begin_ = lead;
+  end_ = lead + unread;
   data_ = buffer_.data();
   for (;;) {
     const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);

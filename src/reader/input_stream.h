@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Forward-only reader over the bytes of an export, by lines and by characters.
 #pragma once
 
@@ -6,6 +8,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "record/page_buffer.h"
 
 namespace refloom {
 
@@ -121,7 +125,7 @@ class InputStream {
   const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::string buffer_;  // owns the window when reading from a descriptor
+  PageBuffer buffer_;  // owns the window when reading from a descriptor
   int fd_ = -1;
   std::size_t blockSize_ = 0;
   bool sourceDone_ = true;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Turns the records of an export into ArticleRecords, one record per call.
 #pragma once
 

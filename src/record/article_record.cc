@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "record/article_record.h"
 
 #include <algorithm>
@@ -39,10 +41,13 @@ bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type
   return (line.types & type) != 0 && !(record.*line.value).empty();
 }
 
-std::size_t valueSize(const FieldLine& line, std::string_view value) {
+// The size of `line`'s value part, with a text value taking `textSize(value)`
+// bytes.
+template <typename TextSize>
+std::size_t valueSize(const FieldLine& line, std::string_view value, TextSize textSize) {
   switch (line.form) {
     case ValueForm::kText:
-      return kBracedStart.size() + escapedSize(value) + kBracedEnd.size();
+      return kBracedStart.size() + textSize(value) + kBracedEnd.size();
     case ValueForm::kEscaped:
       return kBracedStart.size() + value.size() + kBracedEnd.size();
     case ValueForm::kMacro:
@@ -51,11 +56,13 @@ std::size_t valueSize(const FieldLine& line, std::string_view value) {
   return 0;
 }
 
-char* putValue(char* out, const FieldLine& line, std::string_view value) {
+// Writes `line`'s value part; with `plain`, a text value is known to hold no
+// special byte.
+char* putValue(char* out, const FieldLine& line, std::string_view value, bool plain) {
   switch (line.form) {
     case ValueForm::kText:
       out = put(out, kBracedStart);
-      out = putEscaped(out, value);
+      out = plain ? put(out, value) : putEscaped(out, value);
       return put(out, kBracedEnd);
     case ValueForm::kEscaped:
       out = put(out, kBracedStart);
@@ -82,25 +89,42 @@ void ArticleRecord::clear() {
 
 std::string_view entryOpening(EntryType type) { return kOpenings[static_cast<std::size_t>(type)]; }
 
-std::size_t entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
+namespace {
+
+// The size of the field lines and the closing, with each text value taking
+// `textSize(value)` bytes.
+template <typename TextSize>
+std::size_t fieldLinesSize(const ArticleRecord& record, const EntryLayout& layout,
+                           TextSize textSize) {
   if (!yieldsEntry(record, layout)) return 0;
   const EntryTypes type = typeBit(record.type);
   std::size_t size = kEntryClose.size();
   for (const FieldLine& line : layout.fields) {
     if (!carries(line, record, type)) continue;
-    size += kLineStart.size() + line.name.size() + valueSize(line, record.*line.value);
+    size += kLineStart.size() + line.name.size() + valueSize(line, record.*line.value, textSize);
   }
   return size;
 }
 
-char* writeEntryFields(char* out, const ArticleRecord& record, const EntryLayout& layout) {
+}  // namespace
+
+std::size_t entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
+  return fieldLinesSize(record, layout, escapedSize);
+}
+
+char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t size,
+                       const EntryLayout& layout) {
   if (!yieldsEntry(record, layout)) return out;
+  // Escaping that adds nothing means no value holds a special byte: then the
+  // values are copied without looking at them again.
+  const bool plain =
+      size == fieldLinesSize(record, layout, [](std::string_view v) { return v.size(); });
   const EntryTypes type = typeBit(record.type);
   for (const FieldLine& line : layout.fields) {
     if (!carries(line, record, type)) continue;
     out = put(out, kLineStart);
     out = put(out, line.name);
-    out = putValue(out, line, record.*line.value);
+    out = putValue(out, line, record.*line.value, plain);
   }
   return put(out, kEntryClose);
 }
@@ -110,8 +134,9 @@ void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout
   std::string entry{entryOpening(record.type)};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  entry.resize(fieldsStart + entryFieldsSize(record, layout));
-  writeEntryFields(entry.data() + fieldsStart, record, layout);
+  const std::size_t fieldsSize = entryFieldsSize(record, layout);
+  entry.resize(fieldsStart + fieldsSize);
+  writeEntryFields(entry.data() + fieldsStart, record, fieldsSize, layout);
   out.write(entry);
 }
 

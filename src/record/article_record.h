@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // One record as the converter keeps it, and its BibTeX form.
 #pragma once
 
@@ -56,12 +58,13 @@ extern const EntryLayout kFullLayout;
 
 // The entry's field lines and its closing "\n}\n\n": every part of the entry
 // that follows the citation key. Empty for a record that yields no entry
-// under `layout` (in the default layout: one without an author).
-// entryFieldsSize gives the exact size, writeEntryFields writes the bytes at
-// `out` and returns the end, so callers can place the text where they like.
+// under `layout` (in the default layout: one without an author). Values are
+// escaped (see bibtex_text.h). entryFieldsSize gives the exact size;
+// writeEntryFields, given that size, writes the bytes at `out` and returns
+// the end, so callers can place the text where they like.
 std::size_t entryFieldsSize(const ArticleRecord& record,
                             const EntryLayout& layout = kDefaultLayout);
-char* writeEntryFields(char* out, const ArticleRecord& record,
+char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t fieldsSize,
                        const EntryLayout& layout = kDefaultLayout);
 
 // The opening of an entry up to its citation key: "@article { " and so on.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 #include "record/bibtex_text.h"
 
 #include <array>
@@ -19,21 +21,33 @@ constexpr bool isSpecial(unsigned char c) {
 // SIMD instructions where the machine has them, and into plain code where not.
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
 
-// Whether any of the sixteen bytes at `at` is special, without a branch.
-bool anySpecialIn16(const char* at) {
+// The first of the eight bytes of `word` in memory order that is not zero.
+int firstNonZeroByte(std::uint64_t word) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_clzll(word) / 8;
+#else
+  return __builtin_ctzll(word) / 8;
+#endif
+}
+
+// A byte of all ones for each of the sixteen bytes at `at` that is special.
+Bytes16 specialsIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  const auto hit = ((v - static_cast<unsigned char>('#')) < 4) |
-                   ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
-                   ((v - static_cast<unsigned char>('}')) < 2);
-  std::uint64_t halves[2];
-  std::memcpy(halves, &hit, sizeof halves);
-  return (halves[0] | halves[1]) != 0;
+  return reinterpret_cast<Bytes16>(((v - static_cast<unsigned char>('#')) < 4) |
+                                   ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
+                                   ((v - static_cast<unsigned char>('}')) < 2));
 }
 
 // Skips plain bytes sixteen at a time: most fields hold no special byte.
 const char* findSpecial(const char* at, const char* end) {
-  while (end - at >= 16 && !anySpecialIn16(at)) at += 16;
+  for (; end - at >= 16; at += 16) {
+    const Bytes16 hit = specialsIn16(at);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
+  }
   while (at < end && !isSpecial(static_cast<unsigned char>(*at))) ++at;
   return at;
 }

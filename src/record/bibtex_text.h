@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Field text as BibTeX and LaTeX must see it: bytes they would read as markup
 // are turned into brace groups that print as the byte itself.
 #pragma once

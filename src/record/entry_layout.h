@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // What an entry holds: which fields, in which order, from which part of the
 // record, for which entry types. The one entry writer follows a layout; the
 // default run and complete entries (--full) differ only in their layouts.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
 // Warnings for the user: things the run did not do as asked, which do not
 // stop it. They go to a sink of their own, one line each.
 #pragma once

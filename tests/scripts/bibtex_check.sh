@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Converts one export with refloom and has the real BibTeX read the result
 # with the standard "plain" style, citing every entry.
 #
@@ -26,8 +28,7 @@ known=("$@")
 
 . "$(dirname "$0")/check_common.sh"
 
-[ -e "$export_file" ] || skip "no export at $export_file"
-[ -d "$export_file" ] && skip "no export files (*.txt) in $export_file"
+need_export "$export_file"
 if ! command -v bibtex >/dev/null || ! kpsewhich plain.bst >/dev/null 2>&1; then
   [ "${REFLOOM_REQUIRE_TOOLS:-0}" = 1 ] && die "bibtex or plain.bst is not installed"
   skip "bibtex with the plain style is not installed (Debian: texlive-binaries texlive-base)"

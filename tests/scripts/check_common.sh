@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # Shared by the check scripts: helpers to skip a check (exit 77, which ctest
 # reports as skipped) or fail it.
 
@@ -15,4 +17,11 @@ need_tool() {
   command -v "$1" >/dev/null && return 0
   [ "${REFLOOM_REQUIRE_TOOLS:-0}" = 1 ] && die "$1 is not installed"
   skip "$1 is not installed"
+}
+# need_export PATH: skips the check unless PATH is an export file; a folder
+# there means the real exports are missing (no *.txt in it).
+need_export() {
+  [ -e "$1" ] || skip "no export at $1"
+  [ -d "$1" ] && skip "no export files (*.txt) in $1"
+  return 0
 }

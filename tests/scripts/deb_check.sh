@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
+#
 # `cpack -G DEB` makes a Debian package whose control data names refloom at
 # the project's version, and which, unpacked into a scratch root, holds
-# usr/bin/refloom (converting the sample as the build tree's binary does)
-# and usr/share/man/man1/refloom.1.
+# usr/bin/refloom (converting the sample as the build tree's binary does),
+# the compressed manual page, and the copyright file and changelog in
+# usr/share/doc/refloom.
 #
-#   deb_check.sh CPACK BUILD_DIR BUILT_REFLOOM SAMPLE MAN_PAGE VERSION
+#   deb_check.sh CPACK BUILD_DIR BUILT_REFLOOM SAMPLE LICENSE VERSION
 set -uo pipefail
 . "$(dirname "$0")/package_common.sh"
 
-cpack=$1 build_dir=$2 built=$3 sample=$4 man_page=$5 version=$6
+cpack=$1 build_dir=$2 built=$3 sample=$4 license=$5 version=$6
 need_tool dpkg-deb
+need_tool gzip
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-
-# The package and CPack's staging tree go to the scratch folder, not the
-# build tree.
-"$cpack" -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.log" 2>&1 ||
-  die "cpack failed: $(cat "$scratch/cpack.log")"
-debs=("$scratch"/out/*.deb)
-[ "${#debs[@]}" = 1 ] && [ -f "${debs[0]}" ] || die "cpack made no single .deb: ${debs[*]}"
-deb=${debs[0]}
+build_deb "$cpack" "$build_dir" "$scratch/out"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = refloom ] || die "package name is '$(field Package)'"
@@ -38,9 +36,8 @@ fi
 root=$scratch/root
 dpkg-deb -x "$deb" "$root" || die "dpkg-deb -x failed"
 files=$(cd "$root" && find . -type f -o -type l | sort | tr '\n' ' ')
-[ "$files" = "./usr/bin/refloom ./usr/share/man/man1/refloom.1 " ] ||
-  die "the package holds other files than usr/bin/refloom and the manual page: $files"
-cmp -s "$root/usr/share/man/man1/refloom.1" "$man_page" || die "the packaged manual page differs from $man_page"
+[ "$files" = "$(installed_files ./usr)" ] ||
+  die "the package holds other files than $(installed_files ./usr): $files"
 [ -x "$root/usr/bin/refloom" ] || die "usr/bin/refloom is not executable"
 # The package ships a stripped binary (the build tree keeps the symbols).
 if command -v file >/dev/null; then
@@ -50,7 +47,8 @@ if command -v file >/dev/null; then
     *) die "usr/bin/refloom is not a stripped ELF executable: $kind" ;;
   esac
 fi
+check_documents "$root/usr/share" "$build_dir" "$license" "$version" "$scratch"
 
 check_version "$root/usr/bin/refloom" "$version"
 compare_runs "$root/usr/bin/refloom" "$built" "$sample" "$scratch/runs"
-echo "$(basename "$deb"): refloom $version for $(field Architecture), depends on $(field Depends); unpacked binary converts the sample like the build tree's"
+echo "$(basename "$deb"): refloom $version for $(field Architecture), depends on $(field Depends); holds $files; unpacked binary converts the sample like the build tree's"

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# `cmake --install` into a scratch prefix puts bin/refloom and
-# share/man/man1/refloom.1 there, and the installed binary converts the
-# sample exactly as the build tree's binary does.
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 #
-#   install_check.sh CMAKE BUILD_DIR BUILT_REFLOOM SAMPLE MAN_PAGE VERSION
+# `cmake --install` into a scratch prefix puts there bin/refloom, the
+# compressed manual page, and the copyright file and changelog under
+# share/doc/refloom, nothing else; the installed binary converts the sample
+# exactly as the build tree's binary does.
+#
+#   install_check.sh CMAKE BUILD_DIR BUILT_REFLOOM SAMPLE LICENSE VERSION
 set -uo pipefail
 . "$(dirname "$0")/package_common.sh"
 
-cmake=$1 build_dir=$2 built=$3 sample=$4 man_page=$5 version=$6
+cmake=$1 build_dir=$2 built=$3 sample=$4 license=$5 version=$6
+need_tool gzip
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -15,14 +20,13 @@ prefix=$scratch/prefix
 "$cmake" --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
   die "cmake --install failed: $(cat "$scratch/install.log")"
 
-[ -x "$prefix/bin/refloom" ] || die "no executable bin/refloom under the prefix"
-[ -f "$prefix/share/man/man1/refloom.1" ] || die "no share/man/man1/refloom.1 under the prefix"
-cmp -s "$prefix/share/man/man1/refloom.1" "$man_page" || die "the installed manual page differs from $man_page"
 # Nothing else: no test binaries, libraries or headers.
 installed=$(cd "$prefix" && find . -type f -o -type l | sort | tr '\n' ' ')
-[ "$installed" = "./bin/refloom ./share/man/man1/refloom.1 " ] ||
-  die "the install holds other files than bin/refloom and the manual page: $installed"
+[ "$installed" = "$(installed_files .)" ] ||
+  die "the install holds other files than $(installed_files .): $installed"
+[ -x "$prefix/bin/refloom" ] || die "bin/refloom is not executable"
+check_documents "$prefix/share" "$build_dir" "$license" "$version" "$scratch"
 
 check_version "$prefix/bin/refloom" "$version"
 compare_runs "$prefix/bin/refloom" "$built" "$sample" "$scratch/runs"
-echo "installed under $prefix: bin/refloom and share/man/man1/refloom.1; the installed binary converts the sample like the build tree's"
+echo "installed under $prefix: $installed; the installed binary converts the sample like the build tree's"

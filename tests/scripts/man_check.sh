@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
 # The manual page is clean under mandoc's and groff's checks, renders with
 # `man -l` without a complaint, has the sections a manual page needs, and
 # carries the project's version in its title line.

@@ -1,0 +1,345 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Runs that stop half way: signals during the write pass, a closed pipe, a
+// file size limit, closed standard descriptors, runs appending to one file
+// at once, and closes and cut-backs that fail. Whatever happens, the output
+// file holds what it held before or the run's whole entries, never a part.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+namespace refloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::TempDir;
+using testing::writeFile;
+
+// What a test changes about the process it starts.
+struct Launch {
+  std::vector<std::string> args;          // after the program name
+  int stdoutFd = -1;                      // -1: a file, captured
+  std::vector<int> closedDescriptors;     // closed before the program starts
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  std::vector<std::string> environment;   // added to the test's own
+};
+
+Launch launchOf(std::vector<std::string> args, int stdoutFd = -1) {
+  Launch launch;
+  launch.args = std::move(args);
+  launch.stdoutFd = stdoutFd;
+  return launch;
+}
+
+struct Child {
+  pid_t pid = -1;
+  fs::path errFile;
+  fs::path outFile;
+};
+
+// Starts refloom in `dir`. Only async-signal-safe calls happen between fork
+// and exec.
+Child start(const fs::path& dir, const Launch& launch) {
+  Child child;
+  child.errFile = dir / ".stderr";
+  child.outFile = dir / ".stdout";
+  std::vector<std::string> args{REFLOOM_BINARY};
+  args.insert(args.end(), launch.args.begin(), launch.args.end());
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  // A sanitized build must let a preloaded library come before its runtime.
+  std::string sanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable = *entry;
+    if (variable.starts_with("ASAN_OPTIONS=")) {
+      sanitizerOptions += ":" + std::string(variable.substr(std::strlen("ASAN_OPTIONS=")));
+    } else {
+      environment.emplace_back(variable);
+    }
+  }
+  environment.push_back(sanitizerOptions);
+  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const int err = ::open(child.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = launch.stdoutFd >= 0
+                      ? launch.stdoutFd
+                      : ::open(child.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string folder = dir.string();
+  child.pid = ::fork();
+  if (child.pid == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, STDIN_FILENO);
+    for (int fd : launch.closedDescriptors) ::close(fd);
+    const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(err);
+  if (launch.stdoutFd < 0) ::close(out);
+  return child;
+}
+
+struct Ended {
+  int status = -1;   // exit status, or -1
+  int signal = 0;    // the signal that ended it, or 0
+  std::string err;
+  std::string out;
+};
+
+Ended wait(const Child& child) {
+  int raw = 0;
+  while (::waitpid(child.pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  Ended ended;
+  if (WIFEXITED(raw)) ended.status = WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) ended.signal = WTERMSIG(raw);
+  ended.err = readFile(child.errFile);
+  ended.out = readFile(child.outFile);
+  return ended;
+}
+
+Ended run(const fs::path& dir, const Launch& launch) { return wait(start(dir, launch)); }
+
+// An export whose write pass takes a while: 100,000 small records, whose
+// key listing is far more than a pipe holds.
+const std::string& largeExport() {
+  static const std::string text = [] {
+    std::string out = testing::header();
+    for (int i = 0; i < 100000; ++i) {
+      out += "PT J\nAU NAME" + std::to_string(i % 997) + ", J\nTI A TITLE ABOUT " +
+             std::to_string(i) + "\nPY 2000\nER\n\n";
+    }
+    return out + "EF\n";
+  }();
+  return text;
+}
+
+// What the output file held before: it must survive every failed run.
+const std::string kEarlier = "@article { kept1999,\n     Title = {Written Before}\n}\n\n";
+
+// The output file after a run that failed or was interrupted: as before, and
+// absent when there was nothing before.
+void expectAsBefore(const fs::path& output, bool earlier) {
+  if (earlier) {
+    EXPECT_EQ(readFile(output), kEarlier);
+  } else {
+    EXPECT_FALSE(fs::exists(output)) << "the run left the file it created";
+  }
+}
+
+// Waits until `path` has grown past `size`, or a few seconds have passed.
+bool grewPast(const fs::path& path, std::uintmax_t size) {
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code ignored;
+    if (fs::exists(path) && fs::file_size(path, ignored) > size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class Interrupted : public ::testing::TestWithParam<std::tuple<int, bool>> {};
+
+// The listing goes into a pipe nobody reads, so the run stops in its write
+// pass with entries already in the file; then the signal comes.
+TEST_P(Interrupted, DuringTheWritePassLeavesTheOutputAsItWas) {
+  const auto [signal, earlier] = GetParam();
+  TempDir dir;
+  writeFile(dir / "big.txt", largeExport());
+  if (earlier) writeFile(dir / "out.bib", kEarlier);
+  int listing[2];
+  ASSERT_EQ(::pipe(listing), 0);
+  const Child child = start(dir.path(), launchOf({"big.txt", "out.bib"}, listing[1]));
+  ::close(listing[1]);
+  ASSERT_TRUE(grewPast(dir / "out.bib", earlier ? kEarlier.size() : 0))
+      << "the run wrote no entry before its listing filled the pipe";
+  ::kill(child.pid, signal);
+  const Ended ended = wait(child);
+  ::close(listing[0]);
+  EXPECT_EQ(ended.signal, signal);
+  EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+  expectAsBefore(dir / "out.bib", earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
+                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(sigabbrev_np(std::get<0>(info.param))) +
+                                  (std::get<1>(info.param) ? "WithEarlierOutput" : "");
+                         });
+
+// Runs that fail part way, each with the message it must give.
+struct CutOffRun {
+  const char* name;
+  std::function<Launch()> launch;  // the run, on big.txt into out.bib
+  const char* err;
+};
+
+// `refloom big.txt out.bib | head -1`: the reader is gone.
+Launch withClosedPipe() {
+  int listing[2];
+  if (::pipe(listing) != 0) return launchOf({"big.txt", "out.bib"});
+  ::close(listing[0]);
+  return launchOf({"big.txt", "out.bib"}, listing[1]);
+}
+
+Launch underFileSizeLimit() {
+  Launch launch = launchOf({"big.txt", "out.bib"});
+  launch.fileSizeLimit = 1 << 20;
+  return launch;
+}
+
+// A close that fails (as on a full quota or a network file system) takes the
+// entries back like any failed write.
+Launch withFailingClose() {
+  Launch launch = launchOf({"-q", "big.txt", "out.bib"});
+  launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
+                        "REFLOOM_FAIL_CLOSE=/out.bib"};
+  return launch;
+}
+
+const CutOffRun kCutOffRuns[] = {
+    {"ClosedPipe", withClosedPipe, "refloom: cannot write standard output: Broken pipe\n"},
+    {"FileSizeLimit", underFileSizeLimit, "refloom: cannot write out.bib: File too large\n"},
+    {"FailingClose", withFailingClose, "refloom: cannot write out.bib: Input/output error\n"},
+};
+
+class CutOff : public ::testing::TestWithParam<std::tuple<const CutOffRun*, bool>> {};
+
+TEST_P(CutOff, IsAFailedWriteThatTakesTheEntriesBack) {
+  const auto [cutOff, earlier] = GetParam();
+  TempDir dir;
+  writeFile(dir / "big.txt", largeExport());
+  if (earlier) writeFile(dir / "out.bib", kEarlier);
+  const Launch launch = cutOff->launch();
+  const Ended ended = run(dir.path(), launch);
+  if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
+  EXPECT_EQ(ended.signal, 0);
+  EXPECT_EQ(ended.status, 1);
+  EXPECT_EQ(ended.err, cutOff->err);
+  expectAsBefore(dir / "out.bib", earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CutOff,
+                         ::testing::Combine(::testing::Values(&kCutOffRuns[0], &kCutOffRuns[1],
+                                                              &kCutOffRuns[2]),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)->name) +
+                                  (std::get<1>(info.param) ? "WithEarlierOutput" : "");
+                         });
+
+// A cut-back that fails too (an append-only file, say) is reported.
+TEST(FailingCutBack, IsReported) {
+  TempDir dir;
+  writeFile(dir / "export.txt", largeExport());
+  for (const bool failedClose : {true, false}) {
+    writeFile(dir / "out.bib", kEarlier);
+    Launch launch = launchOf({"-q", "export.txt", "out.bib"});
+    launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
+                          "REFLOOM_FAIL_TRUNCATE=1"};
+    std::string cause = "refloom: cannot write out.bib: Input/output error\n";
+    if (failedClose) {
+      launch.environment.emplace_back("REFLOOM_FAIL_CLOSE=/out.bib");
+    } else {
+      launch.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+      cause = "refloom: cannot write standard output: No space left on device\n";
+    }
+    const Ended ended = run(dir.path(), launch);
+    if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, cause + "refloom: cannot restore out.bib: Operation not permitted\n");
+  }
+}
+
+// `refloom x out >&-`: nothing of the listing may land in the output file.
+TEST(ClosedDescriptors, AreOpenedOnDevNullFirst) {
+  const std::string input = testing::exportOf("PT J\nAU SMITH, J\nPY 2001\nER\n");
+  const std::string entry = testing::convert(input).entries;
+  for (const std::vector<int>& closed :
+       {std::vector<int>{STDOUT_FILENO}, std::vector<int>{STDIN_FILENO, STDOUT_FILENO},
+        std::vector<int>{STDOUT_FILENO, STDERR_FILENO}}) {
+    TempDir dir;
+    writeFile(dir / "export.txt", input);
+    Launch launch = launchOf({"export.txt", "out.bib"});
+    launch.closedDescriptors = closed;
+    const Ended ended = run(dir.path(), launch);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(readFile(dir / "out.bib"), entry);
+  }
+}
+
+// Runs appending to one file take turns: the result is exactly that of the
+// same runs one after the other.
+TEST(ConcurrentRuns, TakeTurns) {
+  const std::string input = largeExport();
+  TempDir reference;
+  writeFile(reference / "export.txt", input);
+  writeFile(reference / "out.bib", kEarlier);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run(reference.path(), launchOf({"-q", "export.txt", "out.bib"})).status, 0);
+  }
+  const std::string sequential = readFile(reference / "out.bib");
+  for (int round = 0; round < 5; ++round) {
+    TempDir dir;
+    writeFile(dir / "export.txt", input);
+    writeFile(dir / "out.bib", kEarlier);
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    const Child first = start(dir / "a", launchOf({"-q", "../export.txt", "../out.bib"}));
+    const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
+    EXPECT_EQ(wait(first).status, 0);
+    EXPECT_EQ(wait(second).status, 0);
+    ASSERT_TRUE(readFile(dir / "out.bib") == sequential) << "round " << round;
+  }
+}
+
+// A run that fails while another appends takes back only its own entries.
+TEST(ConcurrentRuns, FailedRunTakesBackOnlyItsOwn) {
+  const std::string input = largeExport();
+  TempDir reference;
+  writeFile(reference / "export.txt", input);
+  writeFile(reference / "out.bib", kEarlier);
+  ASSERT_EQ(run(reference.path(), launchOf({"-q", "export.txt", "out.bib"})).status, 0);
+  const std::string once = readFile(reference / "out.bib");
+  for (int round = 0; round < 5; ++round) {
+    TempDir dir;
+    writeFile(dir / "export.txt", input);
+    writeFile(dir / "out.bib", kEarlier);
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "b");
+    Launch failing = launchOf({"-q", "../export.txt", "../out.bib"});
+    failing.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const Child first = start(dir / "a", failing);
+    const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
+    EXPECT_EQ(wait(first).status, 1);
+    EXPECT_EQ(wait(second).status, 0);
+    ::close(failing.stdoutFd);
+    ASSERT_TRUE(readFile(dir / "out.bib") == once) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace refloom

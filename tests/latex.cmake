@@ -1,0 +1,210 @@
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
+# Real documents cite what refloom writes. The bundled sample and every real
+# export in REFLOOM_REAL_DATA_DIR (read in place) are converted into a
+# scratch folder and a document citing every entry is typeset: pdflatex (T1
+# fonts, Latin Modern) with bibtex in each classic style, and lualatex with
+# biblatex and biber; one test for each export and style, so that ctest can
+# run them side by side. A fixture whose titles hold every character that
+# TeX treats specially must read back from the PDF as written, and the real
+# exports appended one after another to one .bib must keep its keys unique.
+# Skipped when a tool or the folder is missing.
+
+set(refloom_latex_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
+set(refloom_latex_styles plain alpha abbrv unsrt plainnat biblatex)
+
+# The only TeX errors allowed: those of UTF-8 text, which entries keep as it
+# is and which classic BibTeX and pdflatex cannot fully handle. Each item is
+# "<export file>|<styles>|<error>", the error as latex_check.sh names it:
+# "unicode:U+XXXX" for a character pdflatex has no glyph set up for,
+# "utf8:name:WORD" or "utf8:label:KEY" where a style cut a name's first
+# letter to its first byte (shown <XX>). The errors of a run must be exactly
+# those listed, so a new one fails, and so does an item whose error is gone.
+# lualatex with biber allows none.
+set(refloom_latex_allowed_errors
+  # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+221A"
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+2606"
+  # alpha's labels take the surname's first letters byte by byte: of Ågren
+  # and of Åstrand only the first byte of Å.
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Ågren2025"
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Åstrand2025"
+  # abbrv shortens first names to their first byte: the Ö of "Öncel, Öo"
+  # (in the three ATLAS author lists) and of "Demir, Öt".
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Demir"
+)
+
+# Complete entries (refloom --full) are typeset the same way and checked by
+# biber's data-model check ("datamodel") as well; they must give no BibTeX
+# warning about a missing field and no data-model report, except those the
+# exports themselves cause, listed here as "<export file>|<checks>|<item>".
+# latex_check.sh traces each item back to its record (by the accession
+# number) and fails when the record no longer causes it. The TeX errors of
+# UTF-8 text allowed above are allowed in these runs too.
+set(refloom_latex_full_styles ${refloom_latex_styles} datamodel)
+set(refloom_latex_full_reports
+  # The golden case of complete entries: an edited book without authors,
+  # which biblatex's @book wants.
+  "input.txt|datamodel|missing:jung2016:author"
+  # Two papers in a book series without a publisher (PU), which BibTeX's
+  # @incollection wants.
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:lewinsohn2005c:publisher"
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:pennington2009:publisher"
+  # Edited books without authors (AU, CA, GP), which biblatex's @book wants.
+  "wos-clarivate-books-500.txt|datamodel|missing:davidson2016a:author"
+  "wos-clarivate-books-500.txt|datamodel|missing:harding2016b:author"
+  "wos-clarivate-books-500.txt|datamodel|missing:jung2016b:author"
+  # Chapters and series papers without editors (BE), which biblatex's
+  # @incollection wants.
+  "wos-clarivate-books-500.txt|datamodel|missing:alvis2016a:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:alvis2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:alvis2016d:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:alvis2016e:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:alvis2016f:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:barbaras2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:caterina2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:courtine2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:dastur2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:dika2016a:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:falque2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:henry2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:ihde2016a:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:ihde2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:ihde2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:inkpin2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:inkpin2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:kearney2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:lacoste2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:lau2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:lau2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:lau2016d:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:marder2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:marion2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:may2016a:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:may2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:may2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:may2016d:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:mckenzie2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:obrien2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:oksala2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:oksala2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:romano2016:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:russon2016b:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:russon2016c:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:russon2016d:editor"
+  "wos-clarivate-books-500.txt|datamodel|missing:sinnerbrink2016:editor"
+  "wos-isi-export-format-merged-1766.txt|datamodel|missing:lewinsohn2005c:editor"
+  "wos-isi-export-format-merged-1766.txt|datamodel|missing:pennington2009:editor"
+  "wos-null-instead-of-header-475.txt|datamodel|missing:loffing2006:editor"
+  # Volumes that are not whole numbers ("572-573", "E96A"), which biblatex's
+  # data model wants for a volume; they are written as the export gives
+  # them, and BibTeX and biblatex print them.
+  "wos-clarivate-2025-nonascii-95.txt|datamodel|volume:lyu2025"
+  "wos-null-instead-of-header-475.txt|datamodel|volume:smith2004"
+  "wos-thomson-physrev-500.txt|datamodel|volume:arrayangkool2013"
+  "wos-thomson-physrev-500.txt|datamodel|volume:busyatras2015b"
+  "wos-thomson-physrev-500.txt|datamodel|volume:honda2013a"
+  "wos-thomson-physrev-500.txt|datamodel|volume:inoue2014"
+  "wos-thomson-physrev-500.txt|datamodel|volume:ji2016"
+  "wos-thomson-physrev-500.txt|datamodel|volume:jiao2013"
+  "wos-thomson-physrev-500.txt|datamodel|volume:kise2015"
+  "wos-thomson-physrev-500.txt|datamodel|volume:nakamura2013"
+  "wos-thomson-physrev-500.txt|datamodel|volume:saito2016"
+  "wos-thomson-physrev-500.txt|datamodel|volume:warisarn2015a"
+  "wos-thomson-physrev-500.txt|datamodel|volume:warisarn2015b"
+)
+
+# One TeX, BibTeX or biber run that takes longer than this (seconds) fails.
+# biber needs about 100 s on this machine for the export with three author
+# lists of nearly 2,900 names.
+set(refloom_latex_run_limit 400)
+
+# refloom_add_latex_test(NAME EXPORT STYLE [FULL]): the check of EXPORT in
+# STYLE, of complete entries with FULL.
+function(refloom_add_latex_test test_name export_file style)
+  get_filename_component(export_name ${export_file} NAME)
+  set(lists ${refloom_latex_allowed_errors})
+  set(mode)
+  if(FULL IN_LIST ARGN)
+    list(APPEND lists ${refloom_latex_full_reports})
+    set(mode --full)
+  endif()
+  refloom_items_for_export(items ${export_name} ${lists})
+  set(allowed)
+  foreach(item IN LISTS items)
+    string(REPLACE "|" ";" parts "${item}")
+    list(GET parts 0 item_styles)
+    list(GET parts 1 item_error)
+    separate_arguments(item_styles)
+    if(style IN_LIST item_styles)
+      list(APPEND allowed ${item_error})
+    endif()
+  endforeach()
+  add_test(NAME ${test_name}
+           COMMAND bash ${refloom_latex_scripts}/latex_check.sh ${mode}
+                   $<TARGET_FILE:refloom> ${export_file} ${style} ${allowed})
+  refloom_latex_test_properties(${test_name} ${style})
+endfunction()
+
+# The tests that typeset carry the label "typeset" as well, so that the
+# continuous-integration runs of other builds can leave them out.
+function(refloom_latex_test_properties test_name style)
+  # biblatex runs cost the most: start them first.
+  set(cost 1)
+  if(style STREQUAL biblatex)
+    set(cost 10)
+  endif()
+  set_tests_properties(${test_name} PROPERTIES
+    SKIP_RETURN_CODE 77 LABELS "latex;typeset" COST ${cost}
+    TIMEOUT 1500 ENVIRONMENT REFLOOM_TEX_TIME_LIMIT=${refloom_latex_run_limit}
+    FIXTURES_REQUIRED refloom_font_names)
+endfunction()
+
+# On a fresh machine the first lualatex run builds the font-name database;
+# it is built once before the typesetting tests run side by side, rather
+# than by several of them at the same time.
+add_test(NAME latex.font_names
+         COMMAND bash -c "command -v luaotfload-tool >/dev/null || exit 0; luaotfload-tool --update")
+set_tests_properties(latex.font_names PROPERTIES
+  LABELS "latex;typeset" FIXTURES_SETUP refloom_font_names TIMEOUT 600)
+
+foreach(style IN LISTS refloom_latex_styles)
+  refloom_add_latex_test(latex.sample.${style} ${PROJECT_SOURCE_DIR}/sample/export.txt ${style})
+  add_test(NAME latex.special_characters.${style}
+           COMMAND bash ${refloom_latex_scripts}/latex_special_check.sh $<TARGET_FILE:refloom>
+                   ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/special-characters.txt ${style})
+  refloom_latex_test_properties(latex.special_characters.${style} ${style})
+endforeach()
+
+file(GLOB refloom_latex_exports CONFIGURE_DEPENDS ${REFLOOM_REAL_DATA_DIR}/*.txt)
+if(refloom_latex_exports)
+  foreach(export_file IN LISTS refloom_latex_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    foreach(style IN LISTS refloom_latex_styles)
+      refloom_add_latex_test(latex.real.${export_stem}.${style} ${export_file} ${style})
+    endforeach()
+  endforeach()
+else()
+  # No real exports here: one test that says so by reporting itself skipped.
+  refloom_add_latex_test(latex.real_exports ${REFLOOM_REAL_DATA_DIR} plain)
+endif()
+
+foreach(style IN LISTS refloom_latex_full_styles)
+  refloom_add_latex_test(latex.full.golden.${style}
+                         ${CMAKE_CURRENT_SOURCE_DIR}/full-cases/every-type/input.txt ${style} FULL)
+  if(refloom_latex_exports)
+    foreach(export_file IN LISTS refloom_latex_exports)
+      get_filename_component(export_stem ${export_file} NAME_WE)
+      refloom_add_latex_test(latex.full.real.${export_stem}.${style} ${export_file} ${style} FULL)
+    endforeach()
+  else()
+    refloom_add_latex_test(latex.full.real_exports.${style} ${REFLOOM_REAL_DATA_DIR} ${style} FULL)
+  endif()
+endforeach()
+
+
+add_test(NAME latex.append_all
+         COMMAND bash ${refloom_latex_scripts}/append_check.sh
+                 $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+set_tests_properties(latex.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
