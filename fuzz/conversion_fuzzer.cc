@@ -18,6 +18,10 @@
 //     one line starting "refloom: warning: ".
 //  8. Converting again into an output file that holds the first run's entries
 //     gives keys that no entry of either run holds already (ignoring case).
+//  9. With complete entries (--full), 1, 2, 4, 7 and 8 hold as well; every
+//     entry opens with one of the five entry types and ends with "}\n\n",
+//     its key holds no apostrophe, and there are never more entries than
+//     lines that can start a record.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,6 +36,7 @@
 
 #include "driver/conversion.h"
 #include "reader/input_stream.h"
+#include "record/article_record.h"
 #include "record/output_sink.h"
 
 namespace {
@@ -103,11 +108,12 @@ bool isWarningLines(std::string_view text) {
   return true;
 }
 
-// The keys of the entries written, from their opening writes.
+// The keys of the entries written, from their opening writes ("@type { key").
 std::vector<std::string_view> keysOf(const Outcome& outcome) {
   std::vector<std::string_view> keys;
   for (std::size_t i = 0; i < outcome.entryWrites.size(); i += 2) {
-    keys.push_back(std::string_view(outcome.entryWrites[i]).substr(kOpening.size()));
+    const std::string_view opening = outcome.entryWrites[i];
+    keys.push_back(opening.substr(opening.find("{ ") + 2));
   }
   return keys;
 }
@@ -118,12 +124,14 @@ bool readsBackWhole(std::string_view key) {
   return key.find_first_of(std::string_view(", \t\r\n})", 7)) == std::string_view::npos;
 }
 
-void checkAppendingToItself(const Outcome& first, std::string_view input) {
+void checkAppendingToItself(const Outcome& first, std::string_view input,
+                            const refloom::EntryLayout& layout = refloom::kDefaultLayout) {
   refloom::KeySet inFile;
   refloom::EntryKeyScanner scanner(inFile);
   scanner.feed(first.entries);
   scanner.finish();
   refloom::RunSetting setting;
+  setting.layout = &layout;
   setting.keysInOutput = &inFile;
   setting.outputName = "out.bib";
   const Outcome second = convertInMemory(input, setting);
@@ -256,6 +264,66 @@ void checkEntries(const Outcome& outcome, std::string_view input) {
           "no more entries than lines that start a journal record", input.size());
 }
 
+// Lines on which any record can begin: like journalStartLines, whatever the
+// type.
+std::size_t recordStartLines(std::string_view text) {
+  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    text.remove_prefix(kByteOrderMark.size());
+  }
+  std::size_t count = text.starts_with("PT") ? 1 : 0;
+  for (std::size_t at = text.find("\nPT"); at != std::string_view::npos;
+       at = text.find("\nPT", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool isCompleteOpening(std::string_view opening) {
+  using refloom::EntryType;
+  for (const EntryType type : {EntryType::kArticle, EntryType::kInProceedings,
+                               EntryType::kInCollection, EntryType::kBook, EntryType::kMisc}) {
+    if (opening.starts_with(refloom::entryOpening(type))) return true;
+  }
+  return false;
+}
+
+// Property 9: complete entries, converted in memory as the command would.
+void checkCompleteEntries(std::string_view input) {
+  const std::size_t size = input.size();
+  refloom::RunSetting complete;
+  complete.layout = &refloom::kFullLayout;
+  const Outcome first = convertInMemory(input, complete);
+  require(first.status == 0 && first.readError == 0, "--full: an in-memory conversion succeeds",
+          size);
+  const std::vector<std::string>& writes = first.entryWrites;
+  require(writes.size() % 2 == 0, "--full: entries arrive in pairs of writes", size);
+  for (std::size_t i = 0; i < writes.size(); i += 2) {
+    require(isCompleteOpening(writes[i]), "--full: an entry opens with its type", size);
+    require(std::string_view(writes[i]).find('\'') == std::string_view::npos,
+            "--full: keys hold no apostrophe", size);
+    require(std::string_view(writes[i + 1]).ends_with(kClosing),
+            "--full: an entry ends with its closing brace and blank line", size);
+  }
+  require(writes.size() / 2 <= recordStartLines(input),
+          "--full: no more entries than lines that start a record", size);
+  require(sameOutput(first, convertInMemory(input, complete)),
+          "--full: the same input gives the same output", size);
+
+  refloom::StringSink warningText;
+  refloom::RunSetting warned = complete;
+  warned.warnings = refloom::Warnings(warningText, "in.txt");
+  require(sameOutput(first, convertInMemory(input, warned)), "--full: warnings change no output",
+          size);
+  require(isWarningLines(warningText.text()), "--full: warnings are whole lines", size);
+
+  checkAppendingToItself(first, input, refloom::kFullLayout);
+
+  if (input.find('\r') == std::string_view::npos) {
+    const Outcome crlf = convertInMemory(withCrlf(input), complete);
+    require(sameText(first, crlf), "--full: CRLF line ends give the same output", size);
+  }
+}
+
 std::uint32_t hashOf(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;
   for (std::size_t i = 0; i < bytes.size() && i < 64; ++i) {
@@ -313,5 +381,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             size);
     require(crlfOutcome.entries == first.entries, "CRLF line ends give the same entries", size);
   }
+
+  checkCompleteEntries(input);
   return 0;
 }

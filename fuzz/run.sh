@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 The refloom authors
 # SPDX-License-Identifier: MIT
 # Runs the conversion fuzzer on a working corpus made of the committed seeds
-# and the inputs of the golden test cases, with the format's dictionary.
+# and the inputs of the golden test cases (of the default run and of complete
+# entries), with the format's dictionary.
 #
 #   fuzz/run.sh FUZZER WORKDIR [libFuzzer options...]
 #
@@ -16,7 +17,7 @@ work=$2
 shift 2
 mkdir -p "$work/corpus" "$work/findings"
 cp "$here"/seeds/* "$work/corpus/"
-for input in "$here"/../tests/cases/*/input.txt; do
+for input in "$here"/../tests/cases/*/input.txt "$here"/../tests/full-cases/*/input.txt; do
   [ -e "$input" ] || continue
   cp "$input" "$work/corpus/case-$(basename "$(dirname "$input")").txt"
 done

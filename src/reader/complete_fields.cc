@@ -76,6 +76,7 @@ EntryType completeEntryType(char publicationType, std::string_view documentType,
 std::string_view monthMacro(std::string_view publicationDate) {
   const std::string_view text = trimmed(publicationDate);
   const std::string_view word = text.substr(0, text.find_first_of(" -"));
+  if (word.size() < 3 || word.size() > 9) return {};  // no month's name is shorter or longer
   for (const Month& month : kMonths) {
     if (equalsIgnoringCase(word, month.macro) || equalsIgnoringCase(word, month.name)) {
       return month.macro;

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "reader/record_reader.h"
 
-#include <algorithm>
-
 #include "casing/case_rules.h"
 #include "reader/complete_fields.h"
 
@@ -124,8 +122,9 @@ constexpr ExtraTag kExtraTags[] = {
 // For the two capital letters of a tag, one more than the row of kExtraTags
 // that reads it, or 0.
 constexpr std::size_t kLetters = 26;
-constexpr std::array<std::uint8_t, kLetters * kLetters> makeExtraTagIndex() {
-  std::array<std::uint8_t, kLetters * kLetters> index{};
+using ExtraTagIndex = std::array<std::uint8_t, kLetters * kLetters>;
+constexpr ExtraTagIndex makeExtraTagIndex() {
+  ExtraTagIndex index{};
   for (std::size_t row = 0; row < std::size(kExtraTags); ++row) {
     const std::string_view tag = kExtraTags[row].tag;
     index[static_cast<std::size_t>(tag[0] - 'A') * kLetters +
@@ -133,7 +132,7 @@ constexpr std::array<std::uint8_t, kLetters * kLetters> makeExtraTagIndex() {
   }
   return index;
 }
-constexpr std::array<std::uint8_t, kLetters* kLetters> kExtraTagIndex = makeExtraTagIndex();
+constexpr ExtraTagIndex kExtraTagIndex = makeExtraTagIndex();
 
 bool isCapital(int c) { return c >= 'A' && c <= 'Z'; }
 
@@ -412,7 +411,11 @@ void RecordReader::finishRecord(ArticleRecord& record, char typeLetter) {
   smartToLowerAfterFirst(record.month);
   if (everyRecordType_) takeExtraFields(record, typeLetter);
   record.key.append(record.year);
-  std::erase_if(record.key, everyRecordType_ ? breaksCompleteKey : breaksKey);
+  if (everyRecordType_) {
+    std::erase_if(record.key, breaksCompleteKey);
+  } else {
+    std::erase_if(record.key, breaksKey);
+  }
 }
 
 std::string_view RecordReader::surnameWithoutAuthor(const ArticleRecord& record) const {
