@@ -1,15 +1,43 @@
 #include "record/output_sink.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <deque>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "test_support.h"
 
 namespace refloom {
 namespace {
+
+// Writes `pieces` pieces of up to 300 bytes into `sink`, at random copied or
+// stable, and returns the bytes that must come out. `stable` keeps the stable
+// ones in place until the sink is flushed.
+std::string writeRandomPieces(OutputSink& sink, std::mt19937& random, int pieces,
+                              std::deque<std::string>& stable) {
+  std::string want;
+  for (int piece = 0; piece < pieces; ++piece) {
+    std::string bytes(random() % 300, static_cast<char>('a' + piece % 26));
+    want += bytes;
+    if (random() % 2 == 0) {
+      sink.write(bytes);
+    } else {
+      stable.push_back(std::move(bytes));
+      sink.writeStable(stable.back());
+    }
+  }
+  return want;
+}
 
 // Copied and stable pieces of every size, in any mix and with any buffer
 // size, must reach the file complete and in order.
@@ -23,22 +51,125 @@ TEST(FileSink, PassesOnCopiedAndStablePiecesInOrder) {
     std::string want;
     {
       FileSink sink(fd, bufferSize);
-      for (int piece = 0; piece < 3000; ++piece) {
-        std::string bytes(random() % 300, static_cast<char>('a' + piece % 26));
-        want += bytes;
-        if (random() % 2 == 0) {
-          sink.write(bytes);
-        } else {
-          stable.push_back(std::move(bytes));
-          sink.writeStable(stable.back());
-        }
-      }
+      want = writeRandomPieces(sink, random, 3000, stable);
       sink.flush();
       EXPECT_EQ(sink.error(), 0);
     }
     ::close(fd);
     EXPECT_EQ(testing::readFile(dir / "out"), want) << "buffer " << bufferSize;
   }
+}
+
+// A system call that passes on at most `gMostPerCall` bytes, ending inside a
+// piece as often as not, and fails every third call with EINTR before
+// writing anything: what a pipe or terminal may do when a signal comes.
+std::size_t gMostPerCall = 1;
+int gCalls = 0;
+
+ssize_t writevShortAndInterrupted(int fd, const iovec* pieces, int count) {
+  if (++gCalls % 3 == 0) {
+    errno = EINTR;
+    return -1;
+  }
+  std::vector<iovec> cut;
+  std::size_t room = gMostPerCall;
+  for (int i = 0; i < count && room > 0; ++i) {
+    const std::size_t take = std::min(room, pieces[i].iov_len);
+    cut.push_back({pieces[i].iov_base, take});
+    room -= take;
+  }
+  return ::writev(fd, cut.data(), static_cast<int>(cut.size()));
+}
+
+TEST(FileSink, GoesOnAfterShortAndInterruptedWrites) {
+  std::mt19937 random(12);
+  for (std::size_t most : {1, 5, 299, 4096, 100000}) {
+    gMostPerCall = most;
+    gCalls = 0;
+    testing::TempDir dir;
+    const int fd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    std::deque<std::string> stable;
+    std::string want;
+    {
+      FileSink sink(fd, 1000, writevShortAndInterrupted);
+      want = writeRandomPieces(sink, random, 600, stable);
+      sink.flush();
+      EXPECT_EQ(sink.error(), 0);
+    }
+    ::close(fd);
+    EXPECT_EQ(testing::readFile(dir / "out"), want) << "at most " << most << " bytes a call";
+  }
+}
+
+// The real system call, counting the calls that wrote less than they were
+// given.
+std::atomic<int> gShortWrites{0};
+
+ssize_t writevCountingShortOnes(int fd, const iovec* pieces, int count) {
+  std::size_t given = 0;
+  for (int i = 0; i < count; ++i) given += pieces[i].iov_len;
+  const ssize_t put = ::writev(fd, pieces, count);
+  if (put >= 0 && static_cast<std::size_t>(put) < given) ++gShortWrites;
+  return put;
+}
+
+void ignoreSignal(int) {}
+
+// A pipe that a thread reads slowly, while another keeps interrupting the
+// writer with a signal whose handler does not restart system calls: the
+// kernel then ends a write early with what it has passed so far. Everything
+// must still arrive once, in order.
+TEST(FileSink, WritesThroughASlowlyReadPipeWhileSignalsInterrupt) {
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  struct sigaction interrupt {};
+  interrupt.sa_handler = ignoreSignal;  // no SA_RESTART
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGUSR1, &interrupt, &before), 0);
+
+  std::string received;
+  std::thread reader([&] {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t got = ::read(ends[0], chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      received.append(chunk, static_cast<std::size_t>(got));
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  std::atomic<bool> writing{true};
+  const pthread_t writer = ::pthread_self();
+  std::thread interrupter([&] {
+    while (writing) {
+      ::pthread_kill(writer, SIGUSR1);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+
+  gShortWrites = 0;
+  std::mt19937 random(13);
+  std::deque<std::string> stable;
+  std::string want;
+  int error = 0;
+  {
+    FileSink sink(ends[1], 64 << 10, writevCountingShortOnes);
+    want = writeRandomPieces(sink, random, 30000, stable);
+    sink.flush();
+    error = sink.error();
+  }
+  writing = false;
+  interrupter.join();
+  ::close(ends[1]);
+  reader.join();
+  ::close(ends[0]);
+  ::sigaction(SIGUSR1, &before, nullptr);
+
+  EXPECT_EQ(error, 0);
+  ASSERT_EQ(received.size(), want.size());
+  EXPECT_TRUE(received == want);
+  EXPECT_GT(gShortWrites, 0) << "no write was cut short, so this run showed nothing";
 }
 
 TEST(FileSink, RemembersTheFirstFailure) {

@@ -17,7 +17,8 @@ constexpr std::size_t kMaxQueuedBytes = std::size_t{4} << 20;
 
 }  // namespace
 
-FileSink::FileSink(int fd, std::size_t bufferSize) : fd_(fd), buffer_(bufferSize, '\0') {}
+FileSink::FileSink(int fd, std::size_t bufferSize, WritevCall writevCall)
+    : fd_(fd), writev_(writevCall), buffer_(bufferSize, '\0') {}
 
 FileSink::~FileSink() = default;
 
@@ -63,7 +64,7 @@ void FileSink::writeQueued() {
   std::size_t next = 0;
   while (error_ == 0 && next < queued_.size()) {
     const int pieces = static_cast<int>(std::min(queued_.size() - next, kMaxQueuedPieces));
-    const ssize_t put = ::writev(fd_, queued_.data() + next, pieces);
+    const ssize_t put = writev_(fd_, queued_.data() + next, pieces);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) {
       error_ = put < 0 ? errno : EIO;

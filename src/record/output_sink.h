@@ -1,12 +1,12 @@
 // Destinations for the text the conversion produces.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/uio.h>
 
 namespace refloom {
 
@@ -41,7 +41,12 @@ class StringSink final : public OutputSink {
 // stable ones are handed to the system where they lie.
 class FileSink final : public OutputSink {
  public:
-  explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20);
+  // The system call that passes the bytes on; tests put in one that writes
+  // less than it is given, as pipes and terminals may.
+  using WritevCall = ssize_t (*)(int fd, const iovec* pieces, int count);
+
+  explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20,
+                    WritevCall writevCall = ::writev);
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink() override;  // does not flush: call flush() and check error()
@@ -56,6 +61,7 @@ class FileSink final : public OutputSink {
   void writeQueued();
 
   int fd_;
+  WritevCall writev_;
   std::string buffer_;  // never grows, so queued pieces of it stay put
   std::size_t used_ = 0;
   std::vector<iovec> queued_;
