@@ -1,11 +1,13 @@
 // The records of one run, from the read pass to the write pass.
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "record/article_record.h"
@@ -31,6 +33,19 @@ class RecordList {
   std::string_view entryFields(std::size_t i) const { return entries_[i]; }
 
  private:
+  // Room for `size` bytes in the current block, or in a new one.
+  char* reserve(std::size_t size);
+  void startBlock(std::size_t atLeast);
+
+  std::vector<std::string> keys_;
+  std::vector<std::string_view> entries_;
+  char* free_ = nullptr;
+  std::size_t freeSize_ = 0;
+  std::size_t currentBlockSize_ = 0;
+
+#ifdef REFLOOM_PLAIN_STORE
+  std::vector<std::unique_ptr<char[]>> blocks_;
+#else
   // Memory mapped from the system, released when the block goes.
   class Block {
    public:
@@ -38,34 +53,23 @@ class RecordList {
     Block(Block&& other) noexcept;
     Block& operator=(Block&&) = delete;
     ~Block();
-    char* data() const { return usable_; }
-    std::size_t size() const { return usableSize_; }
-    // Makes the system provide every page now rather than at first use.
-    void faultIn() const;
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
 
    private:
-    void* mapping_;
-    std::size_t mappedSize_;
-    char* usable_;
-    std::size_t usableSize_;
+    char* data_;
+    std::size_t size_;
   };
 
-  // Room for `size` bytes in the current block, or in a new one.
-  char* reserve(std::size_t size);
-  void startBlock(std::size_t atLeast);
-  void waitForSpare();
+  void startFaultingIn();
+  void waitForFaultingIn();
 
-  std::vector<std::string> keys_;
-  std::vector<std::string_view> entries_;
   std::vector<Block> blocks_;
-  char* free_ = nullptr;
-  std::size_t freeSize_ = 0;
-  std::size_t currentBlockSize_ = 0;
-  // The next large block, faulted in by `spareFaulting_` while the current
-  // one fills, so the system's page clearing runs beside the reading. The
-  // block is only touched here once that thread has been joined.
-  std::optional<Block> spare_;
-  std::thread spareFaulting_;
+  // The helper thread faulting in the current block, and the block's range.
+  pthread_t helper_{};
+  bool faulting_ = false;
+  std::pair<char*, std::size_t> faultingRange_;
+#endif
 };
 
 }  // namespace refloom

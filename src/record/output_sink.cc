@@ -8,6 +8,48 @@
 
 namespace refloom {
 
+#ifdef REFLOOM_PLAIN_WRITE
+
+FileSink::FileSink(int fd, std::size_t bufferSize, WritevCall writevCall)
+    : fd_(fd), writev_(writevCall), buffer_(bufferSize, '\0') {}
+
+FileSink::~FileSink() = default;
+
+void FileSink::write(std::string_view bytes) {
+  if (error_ != 0) return;
+  if (bytes.size() > buffer_.size() - used_) {
+    flush();
+    // Bytes that would fill the buffer go out from where they are.
+    if (bytes.size() >= buffer_.size()) {
+      writeAll(bytes.data(), bytes.size());
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
+}
+
+void FileSink::flush() {
+  writeAll(buffer_.data(), used_);
+  used_ = 0;
+}
+
+void FileSink::writeAll(const char* bytes, std::size_t size) {
+  while (error_ == 0 && size > 0) {
+    iovec piece{const_cast<char*>(bytes), size};
+    const ssize_t put = writev_(fd_, &piece, 1);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      error_ = put < 0 ? errno : EIO;
+      break;
+    }
+    bytes += put;
+    size -= static_cast<std::size_t>(put);
+  }
+}
+
+#else
+
 namespace {
 
 // Far below the system's limit on pieces per call, and big enough that the
@@ -81,5 +123,7 @@ void FileSink::writeQueued() {
   queued_.clear();
   queuedBytes_ = 0;
 }
+
+#endif
 
 }  // namespace refloom

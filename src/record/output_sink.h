@@ -52,20 +52,29 @@ class FileSink final : public OutputSink {
   ~FileSink() override;  // does not flush: call flush() and check error()
 
   void write(std::string_view bytes) override;
+#ifndef REFLOOM_PLAIN_WRITE
   void writeStable(std::string_view bytes) override;
+#endif
   void flush() override;
   int error() const override { return error_; }
 
  private:
+#ifdef REFLOOM_PLAIN_WRITE
+  // Passes on `size` bytes at `bytes`, however many calls it takes.
+  void writeAll(const char* bytes, std::size_t size);
+#else
   void queue(const char* bytes, std::size_t size);
   void writeQueued();
+#endif
 
   int fd_;
   WritevCall writev_;
   std::string buffer_;  // never grows, so queued pieces of it stay put
   std::size_t used_ = 0;
+#ifndef REFLOOM_PLAIN_WRITE
   std::vector<iovec> queued_;
   std::size_t queuedBytes_ = 0;
+#endif
   int error_ = 0;
 };
 
