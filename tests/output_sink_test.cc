@@ -3,55 +3,44 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/uio.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <deque>
 #include <random>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "test_support.h"
 
 namespace refloom {
 namespace {
 
-// Writes `pieces` pieces of up to 300 bytes into `sink`, at random copied or
-// stable, and returns the bytes that must come out. `stable` keeps the stable
-// ones in place until the sink is flushed.
-std::string writeRandomPieces(OutputSink& sink, std::mt19937& random, int pieces,
-                              std::deque<std::string>& stable) {
+// Writes `pieces` pieces of up to 300 bytes into `sink` and returns the bytes
+// that must come out.
+std::string writeRandomPieces(OutputSink& sink, std::mt19937& random, int pieces) {
   std::string want;
   for (int piece = 0; piece < pieces; ++piece) {
-    std::string bytes(random() % 300, static_cast<char>('a' + piece % 26));
+    const std::string bytes(random() % 300, static_cast<char>('a' + piece % 26));
     want += bytes;
-    if (random() % 2 == 0) {
-      sink.write(bytes);
-    } else {
-      stable.push_back(std::move(bytes));
-      sink.writeStable(stable.back());
-    }
+    sink.write(bytes);
   }
   return want;
 }
 
-// Copied and stable pieces of every size, in any mix and with any buffer
+// Pieces of every size, smaller and larger than the buffer, with any buffer
 // size, must reach the file complete and in order.
-TEST(FileSink, PassesOnCopiedAndStablePiecesInOrder) {
+TEST(FileSink, PassesOnPiecesOfEverySizeInOrder) {
   std::mt19937 random(11);
   for (std::size_t bufferSize : {1, 7, 64, 4096}) {
     testing::TempDir dir;
     const int fd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    std::deque<std::string> stable;  // elements never move, so pieces stay put
     std::string want;
     {
       FileSink sink(fd, bufferSize);
-      want = writeRandomPieces(sink, random, 3000, stable);
+      want = writeRandomPieces(sink, random, 3000);
       sink.flush();
       EXPECT_EQ(sink.error(), 0);
     }
@@ -60,25 +49,18 @@ TEST(FileSink, PassesOnCopiedAndStablePiecesInOrder) {
   }
 }
 
-// A system call that passes on at most `gMostPerCall` bytes, ending inside a
-// piece as often as not, and fails every third call with EINTR before
-// writing anything: what a pipe or terminal may do when a signal comes.
+// A system call that passes on at most `gMostPerCall` bytes, and fails every
+// third call with EINTR before writing anything: what a pipe or terminal may
+// do when a signal comes.
 std::size_t gMostPerCall = 1;
 int gCalls = 0;
 
-ssize_t writevShortAndInterrupted(int fd, const iovec* pieces, int count) {
+ssize_t writeShortAndInterrupted(int fd, const void* bytes, std::size_t size) {
   if (++gCalls % 3 == 0) {
     errno = EINTR;
     return -1;
   }
-  std::vector<iovec> cut;
-  std::size_t room = gMostPerCall;
-  for (int i = 0; i < count && room > 0; ++i) {
-    const std::size_t take = std::min(room, pieces[i].iov_len);
-    cut.push_back({pieces[i].iov_base, take});
-    room -= take;
-  }
-  return ::writev(fd, cut.data(), static_cast<int>(cut.size()));
+  return ::write(fd, bytes, std::min(size, gMostPerCall));
 }
 
 TEST(FileSink, GoesOnAfterShortAndInterruptedWrites) {
@@ -89,11 +71,10 @@ TEST(FileSink, GoesOnAfterShortAndInterruptedWrites) {
     testing::TempDir dir;
     const int fd = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
-    std::deque<std::string> stable;
     std::string want;
     {
-      FileSink sink(fd, 1000, writevShortAndInterrupted);
-      want = writeRandomPieces(sink, random, 600, stable);
+      FileSink sink(fd, 1000, writeShortAndInterrupted);
+      want = writeRandomPieces(sink, random, 600);
       sink.flush();
       EXPECT_EQ(sink.error(), 0);
     }
@@ -106,11 +87,9 @@ TEST(FileSink, GoesOnAfterShortAndInterruptedWrites) {
 // given.
 std::atomic<int> gShortWrites{0};
 
-ssize_t writevCountingShortOnes(int fd, const iovec* pieces, int count) {
-  std::size_t given = 0;
-  for (int i = 0; i < count; ++i) given += pieces[i].iov_len;
-  const ssize_t put = ::writev(fd, pieces, count);
-  if (put >= 0 && static_cast<std::size_t>(put) < given) ++gShortWrites;
+ssize_t writeCountingShortOnes(int fd, const void* bytes, std::size_t size) {
+  const ssize_t put = ::write(fd, bytes, size);
+  if (put >= 0 && static_cast<std::size_t>(put) < size) ++gShortWrites;
   return put;
 }
 
@@ -150,12 +129,11 @@ TEST(FileSink, WritesThroughASlowlyReadPipeWhileSignalsInterrupt) {
 
   gShortWrites = 0;
   std::mt19937 random(13);
-  std::deque<std::string> stable;
   std::string want;
   int error = 0;
   {
-    FileSink sink(ends[1], 64 << 10, writevCountingShortOnes);
-    want = writeRandomPieces(sink, random, 30000, stable);
+    FileSink sink(ends[1], 256 << 10, writeCountingShortOnes);
+    want = writeRandomPieces(sink, random, 30000);
     sink.flush();
     error = sink.error();
   }
@@ -177,7 +155,7 @@ TEST(FileSink, RemembersTheFirstFailure) {
   ASSERT_GE(fd, 0);
   FileSink sink(fd, 16);
   sink.write("more than sixteen bytes of text");
-  sink.writeStable("stable");
+  sink.write("more");
   sink.flush();
   EXPECT_EQ(sink.error(), ENOSPC);
   ::close(fd);

@@ -1,13 +1,10 @@
 // The records of one run, from the read pass to the write pass.
 #pragma once
 
-#include <pthread.h>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "record/article_record.h"
@@ -22,7 +19,6 @@ class RecordList {
   RecordList() = default;
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
-  ~RecordList();
 
   void add(const ArticleRecord& record);
 
@@ -44,7 +40,17 @@ class RecordList {
   std::size_t currentBlockSize_ = 0;
 
 #ifdef REFLOOM_PLAIN_STORE
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  // Plain chunks, for the benchmark to hold the mapped blocks against.
+  class Block {
+   public:
+    Block(std::size_t size, bool) : data_(new char[size]), size_(size) {}
+    char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_;
+  };
 #else
   // Memory mapped from the system, released when the block goes.
   class Block {
@@ -60,16 +66,9 @@ class RecordList {
     char* data_;
     std::size_t size_;
   };
-
-  void startFaultingIn();
-  void waitForFaultingIn();
+#endif
 
   std::vector<Block> blocks_;
-  // The helper thread faulting in the current block, and the block's range.
-  pthread_t helper_{};
-  bool faulting_ = false;
-  std::pair<char*, std::size_t> faultingRange_;
-#endif
 };
 
 }  // namespace refloom
