@@ -8,7 +8,7 @@
 namespace refloom {
 
 FileSink::FileSink(int fd, std::size_t bufferSize, WriteCall writeCall)
-    : fd_(fd), write_(writeCall), buffer_(bufferSize, '\0') {}
+    : fd_(fd), write_(writeCall), buffer_(bufferSize) {}
 
 FileSink::~FileSink() = default;
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "record/page_buffer.h"
+
 namespace refloom {
 
 // A destination for bytes. Writes never report failure to the caller; a sink
@@ -60,7 +62,7 @@ class FileSink final : public OutputSink {
 
   int fd_;
   WriteCall write_;
-  std::string buffer_;
+  PageBuffer buffer_;
   std::size_t used_ = 0;
   int error_ = 0;
 };
