@@ -18,7 +18,11 @@
 //     one line starting "refloom: warning: ".
 //  8. Converting again into an output file that holds the first run's entries
 //     gives keys that no entry of either run holds already (ignoring case).
-//  9. With complete entries (--full), 1, 2, 4, 7 and 8 hold as well; every
+//  9. fixKeys on a list of keys made from the input gives what the key rule,
+//     written out directly, gives: one key per input byte (up to 128), from
+//     a tiny alphabet whose pieces end in suffix letters, so keys collide,
+//     renames cascade, and the list is longer than any look-ahead window.
+// 10. With complete entries (--full), 1, 2, 4, 7 and 8 hold as well; every
 //     entry opens with one of the five entry types and ends with "}\n\n",
 //     its key holds no apostrophe, and there are never more entries than
 //     lines that can start a record.
@@ -34,7 +38,9 @@
 #include <string_view>
 #include <vector>
 
+#include "direct_key_rule.h"
 #include "driver/conversion.h"
+#include "driver/key_suffixes.h"
 #include "reader/input_stream.h"
 #include "record/article_record.h"
 #include "record/output_sink.h"
@@ -347,6 +353,29 @@ std::size_t sinkBufferFor(std::string_view bytes) {
   return small > floor ? small : floor;
 }
 
+// Two pieces per key, chosen by the byte's low and high bits.
+std::vector<std::string> keysMadeFrom(std::string_view bytes) {
+  static constexpr std::string_view kPieces[] = {"", "x", "a", "b", "xa", "xb", "y", "ab"};
+  constexpr std::size_t kMostKeys = 128;  // the direct rule is quadratic
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < bytes.size() && i < kMostKeys; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    std::string key{kPieces[byte & 7]};
+    key.append(kPieces[(byte >> 3) & 7]);
+    if (byte >= 0xC0) key.push_back('z');
+    keys.push_back(std::move(key));
+  }
+  return keys;
+}
+
+void checkKeySuffixes(std::string_view input) {
+  const std::vector<std::string> keys = keysMadeFrom(input);
+  std::vector<std::string> fixed = keys;
+  refloom::fixKeys(fixed);
+  require(fixed == refloom::testing::fixedDirectly(keys), "fixKeys follows the direct rule",
+          input.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -382,6 +411,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(crlfOutcome.entries == first.entries, "CRLF line ends give the same entries", size);
   }
 
+  checkKeySuffixes(input);
   checkCompleteEntries(input);
   return 0;
 }

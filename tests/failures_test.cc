@@ -211,22 +211,65 @@ Scene optionOnFullStdout(const fs::path& dir, const char* option) {
   return scene;
 }
 
-// A title of 200 MB on one line, in lower case so that no case rule touches it.
-Scene hugeSingleLineField(const fs::path& dir) {
-  constexpr std::size_t kFieldSize = std::size_t{200} << 20;
-  std::string title(kFieldSize, 'x');
+// A title of `size` bytes, in lower case so that no case rule touches it,
+// with letters sprinkled in so that a misplaced piece of it shows.
+std::string hugeTitle(std::size_t size) {
+  std::string title(size, 'x');
   for (std::size_t i = 0; i < title.size(); i += 4099) title[i] = static_cast<char>('a' + i % 26);
+  return title;
+}
+
+// The last record of an export, by Huge in 2024, around a huge title; and
+// the entry it gives.
+constexpr std::string_view kHugeRecordBeforeTitle = "PT J\nAU HUGE, A\nTI ";
+constexpr std::string_view kHugeRecordAfterTitle = "\nPY 2024\nER\n\nEF\n";
+std::string hugeEntry(const std::string& title) {
+  return "@article { huge2024,\n     Year = {2024},\n     Title = {" + title +
+         "},\n     Author = {Huge, A}\n}\n\n";
+}
+
+// A title of 200 MB on one line.
+Scene hugeSingleLineField(const fs::path& dir) {
+  const std::string title = hugeTitle(std::size_t{200} << 20);
   const fs::path input = dir / "huge.txt";
   {
     std::ofstream out(input, std::ios::binary);
-    out << kHeader << "PT J\nAU HUGE, A\nTI " << title << "\nPY 2024\nER\n\nEF\n";
+    out << kHeader << kHugeRecordBeforeTitle << title << kHugeRecordAfterTitle;
   }
   Scene scene;
   scene.output = dir / "out.bib";
   scene.args = {input.string(), scene.output.string()};
   scene.stdoutWanted = std::string(kHeaderEcho) + "huge2024\n";
-  scene.entriesWanted = "@article { huge2024,\n     Year = {2024},\n     Title = {" + title +
-                        "},\n     Author = {Huge, A}\n}\n\n";
+  scene.entriesWanted = hugeEntry(title);
+  return scene;
+}
+
+// 100,000 small records, then one with a 30 MB title: by the time it comes
+// the entries are stored in large blocks (and a next block may be held
+// ready), none of them large enough for it. Memory errors inside large
+// blocks of the store are invisible to the sanitizers, so the whole output
+// is compared here.
+Scene hugeTitleAfterManySmallRecords(const fs::path& dir) {
+  constexpr std::size_t kSmallRecords = 100000;
+  const std::string title = hugeTitle(std::size_t{30} << 20);
+  std::string text = kHeader;
+  Scene scene;
+  scene.stdoutWanted = kHeaderEcho;
+  for (std::size_t i = 0; i < kSmallRecords; ++i) {
+    const std::string number = std::to_string(i);
+    text += "PT J\nAU R" + number + ", A\nPY 2000\nTI T\nER\n\n";
+    scene.stdoutWanted += "r" + number + "2000\n";
+    scene.entriesWanted += "@article { r" + number +
+                           "2000,\n     Year = {2000},\n     Title = {T},\n     Author = {R" +
+                           number + ", A}\n}\n\n";
+  }
+  text.append(kHugeRecordBeforeTitle).append(title).append(kHugeRecordAfterTitle);
+  scene.stdoutWanted += "huge2024\n";
+  scene.entriesWanted += hugeEntry(title);
+  const fs::path input = dir / "export.txt";
+  writeFile(input, text);
+  scene.output = dir / "out.bib";
+  scene.args = {input.string(), scene.output.string()};
   return scene;
 }
 
@@ -381,6 +424,8 @@ const Row kRows[] = {
      [](const fs::path& dir) { return optionOnFullStdout(dir, "--help"); }, 1,
      OutputFile::kUntouched, false},
     {"HugeSingleLineField", hugeSingleLineField, 0, OutputFile::kAppended, true},
+    {"HugeTitleAfterManySmallRecords", hugeTitleAfterManySmallRecords, 0, OutputFile::kAppended,
+     true},
     {"RandomBytes", randomBytes, 0, OutputFile::kAppended, true},
     {"OnlyRecordStartLines", onlyRecordStartLines, 0, OutputFile::kAppended, true},
     {"RecordsWithoutRecordEnd", recordsWithoutRecordEnd, 0, OutputFile::kAppended, true},
@@ -424,7 +469,8 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   if (earlier) writeFile(scene.output, kEarlierBytes);
   const std::string before = earlier ? kEarlierBytes : std::string();
 
-  const refloom::testing::ProcessResult run = runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
+  const refloom::testing::ProcessResult run =
+      runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
 
   EXPECT_EQ(run.status, row.status);
   if (scene.stderrWanted) {
@@ -501,6 +547,76 @@ TEST(ProcessRunOutputDirectory, KeepsItsContent) {
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(readFile(output / "inside.txt"), kEarlierBytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+}
+
+// ---------------------------------------------------------- memory limits
+
+// The address sanitizer reserves terabytes of address space as the program
+// starts, so under a limit on it a sanitized binary cannot even begin.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+
+// 50,000 small records, then one whose first author has a 40 MB surname:
+// its key line and entry opening need memory of their own in the write
+// pass, after megabytes of earlier entries have gone to the output file.
+std::string exportEndingInAHugeKey() {
+  std::string text = kHeader;
+  for (int i = 0; i < 50000; ++i) {
+    text += "PT J\nAU R" + std::to_string(i) + ", A\nPY 2000\nTI SMALL TITLE\nER\n\n";
+  }
+  text += "PT J\nAU " + std::string(std::size_t{40} << 20, 'Q') + ", A\nPY 2000\nTI T\nER\n\nEF\n";
+  return text;
+}
+
+// Runs the conversion under address-space limits from far too small up to
+// enough, each 1.2 times the one before. Every run either converts the
+// whole export or exits with status 1 and the out-of-memory message, and
+// then leaves the earlier output file exactly as it was: entries already
+// written are cut back. Some run must fail after the listing began (the
+// flushed key lines on standard output show it), or no run reached the
+// point where entries are in the file and the cut-back went untested.
+TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
+  if (kAddressSanitized) GTEST_SKIP() << "a sanitized binary cannot start under a memory limit";
+  TempDir dir;
+  const fs::path input = dir / "export.txt";
+  const fs::path output = dir / "out.bib";
+  const std::string text = exportEndingInAHugeKey();
+  writeFile(input, text);
+  const refloom::testing::Conversion wanted = refloom::testing::convert(text);
+  const std::string outOfMemory =
+      "refloom: cannot convert " + input.string() + ": " + std::strerror(ENOMEM) + "\n";
+
+  int failedDuringListing = 0;
+  bool converted = false;
+  for (double limit = 16 << 20; !converted && limit < 16.0 * (1 << 30); limit *= 1.2) {
+    writeFile(output, kEarlierBytes);
+    refloom::testing::ProcessSetup setup;
+    setup.addressSpaceLimit = static_cast<std::size_t>(limit);
+    const refloom::testing::ProcessResult run =
+        refloom::testing::runRefloom({input.string(), output.string()}, dir.path(), setup);
+    const std::string after = readFile(output);
+    const std::string limitNamed = "under a limit of " + std::to_string(setup.addressSpaceLimit);
+    if (run.status == 0) {
+      converted = true;
+      EXPECT_EQ(run.err, "") << limitNamed;
+      EXPECT_TRUE(run.out == wanted.console) << limitNamed;
+      ASSERT_EQ(after.size(), kEarlierBytes.size() + wanted.entries.size()) << limitNamed;
+      EXPECT_TRUE(after == kEarlierBytes + wanted.entries) << limitNamed;
+      continue;
+    }
+    ASSERT_EQ(run.status, 1) << limitNamed;
+    EXPECT_EQ(run.err, outOfMemory) << limitNamed;
+    ASSERT_EQ(after.size(), kEarlierBytes.size()) << "output not cut back " << limitNamed;
+    EXPECT_EQ(after, kEarlierBytes) << limitNamed;
+    failedDuringListing += run.out.size() > kHeaderEcho.size();
+  }
+  EXPECT_TRUE(converted) << "no limit was large enough";
+  EXPECT_GT(failedDuringListing, 0) << "no run ran out of memory after entries were written";
 }
 
 }  // namespace

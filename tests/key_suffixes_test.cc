@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "direct_key_rule.h"
+
 namespace refloom {
 namespace {
 
@@ -15,20 +17,6 @@ using Keys = std::vector<std::string>;
 
 Keys fixed(Keys keys) {
   fixKeys(keys);
-  return keys;
-}
-
-// The suffix rule written out directly: each record in turn compares its key
-// with every later key, one by one. Quadratic, so only for small lists.
-Keys fixedSlowly(Keys keys) {
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string key = keys[i];
-    std::size_t matches = 0;
-    for (std::size_t j = i + 1; j < keys.size(); ++j) {
-      if (keys[j] == key) keys[j] += keySuffix(++matches);
-    }
-    if (matches > 0) keys[i] += keySuffix(0);
-  }
   return keys;
 }
 
@@ -56,7 +44,8 @@ TEST(FixKeys, UniqueAndCaseDifferentKeysStayAsTheyAre) {
 }
 
 TEST(FixKeys, EmptyKeysOfSkippedRecordsMatchTheTrailingEmptyKey) {
-  EXPECT_EQ(fixed({"smith2003", "", "smith2003", ""}), (Keys{"smith2003a", "a", "smith2003b", "b"}));
+  EXPECT_EQ(fixed({"smith2003", "", "smith2003", ""}),
+            (Keys{"smith2003a", "a", "smith2003b", "b"}));
   EXPECT_EQ(fixed({"", "", ""}), (Keys{"a", "b", "c"}));
 }
 
@@ -74,19 +63,61 @@ TEST(FixKeys, ThirtyEqualKeysGoOnWithTwoLetters) {
   EXPECT_EQ(want[29], "wang2010ad");
 }
 
-TEST(FixKeys, MatchesTheDirectRuleOnRandomLists) {
-  // Tiny alphabets make keys that end in suffix letters, so renames cascade.
-  std::mt19937 random(2024);
-  const std::vector<std::string> pieces = {"", "x", "a", "b", "xa", "xb", "y", "ab"};
-  for (int round = 0; round < 5000; ++round) {
-    Keys keys(random() % 12);
-    for (std::string& key : keys) {
-      for (int parts = static_cast<int>(random() % 3); parts > 0; --parts) {
-        key += pieces[random() % pieces.size()];
-      }
+// Keys glued from `parts` pieces (0 to parts - 1 of them) of a tiny
+// alphabet, whose pieces end in suffix letters, so renamed keys meet keys
+// further down and renames cascade.
+Keys tinyAlphabetKeys(std::mt19937& random, std::size_t count, unsigned parts) {
+  static const std::vector<std::string> kPieces = {"", "x", "a", "b", "xa", "xb", "y", "ab"};
+  Keys keys(count);
+  for (std::string& key : keys) {
+    for (unsigned part = random() % parts; part > 0; --part) {
+      key += kPieces[random() % kPieces.size()];
     }
-    ASSERT_EQ(fixed(keys), fixedSlowly(keys)) << "round " << round;
   }
+  return keys;
+}
+
+TEST(FixKeys, MatchesTheDirectRuleOnRandomShortLists) {
+  std::mt19937 random(2024);
+  for (int round = 0; round < 5000; ++round) {
+    const Keys keys = tinyAlphabetKeys(random, random() % 12, 3);
+    ASSERT_EQ(fixed(keys), testing::fixedDirectly(keys)) << "round " << round;
+  }
+}
+
+// Lists far longer than any window or table an implementation may keep
+// (look-ahead, first table sizes, rehashes), with groups of hundreds of equal
+// keys, keys of up to five pieces, and distinct keys mixed in to make the
+// table grow.
+TEST(FixKeys, MatchesTheDirectRuleOnListsOfThousandsOfKeys) {
+  std::mt19937 random(2025);
+  for (const std::size_t count : {17, 33, 100, 257, 1000, 4097}) {
+    for (const unsigned parts : {2u, 3u, 6u}) {
+      Keys keys = tinyAlphabetKeys(random, count, parts);
+      for (std::size_t i = 0; i < keys.size(); i += 1 + random() % 4) {
+        keys[i] += std::to_string(i);
+      }
+      ASSERT_EQ(fixed(keys), testing::fixedDirectly(keys))
+          << count << " keys of up to " << parts - 1 << " pieces";
+    }
+  }
+}
+
+// Every run of equal keys followed by the spellings its renames will take,
+// in both orders, so each rename lands in a group that already exists,
+// before or after the records still to come.
+TEST(FixKeys, MatchesTheDirectRuleWhenRenamesMeetLaterKeys) {
+  Keys keys;
+  for (int group = 0; group < 60; ++group) {
+    const std::string base = "k" + std::to_string(group % 7);
+    for (int i = 0; i < 30; ++i) keys.push_back(base);
+    for (std::size_t ordinal = 1; ordinal < 30; ordinal += 1 + group % 3) {
+      keys.push_back(base + keySuffix(ordinal));
+      keys.insert(keys.end() - 20, base + keySuffix(ordinal) + "a");
+    }
+  }
+  ASSERT_GT(keys.size(), 2000u);
+  EXPECT_EQ(fixed(keys), testing::fixedDirectly(keys));
 }
 
 }  // namespace

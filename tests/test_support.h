@@ -4,11 +4,10 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -135,37 +134,78 @@ struct ProcessResult {
   std::string err;
 };
 
+// What the child process gets besides its arguments.
+struct ProcessSetup {
+  // Standard output goes to this file when given (e.g. /dev/full), otherwise
+  // it is captured.
+  std::string stdoutPath;
+  // A limit on the child's address space in bytes (RLIMIT_AS, as `ulimit -v`
+  // sets it), applied after the fork and before the program starts; 0: none.
+  std::size_t addressSpaceLimit = 0;
+};
+
+namespace detail {
+
+// The forked child: sets up its files, folder and limit, then becomes the
+// program. Only async-signal-safe calls, since the parent may have threads.
+// An errno written to `reportFd` (closed by a successful exec) tells the
+// parent why the program did not start.
+[[noreturn]] inline void becomeProcess(char* const* argv, const char* dir, const char* outTarget,
+                                       const char* errTarget, std::size_t addressSpaceLimit,
+                                       int reportFd) {
+  const int in = ::open("/dev/null", O_RDONLY);
+  const int out = ::open(outTarget, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int err = ::open(errTarget, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  bool ready = in >= 0 && out >= 0 && err >= 0 && ::dup2(in, STDIN_FILENO) >= 0 &&
+               ::dup2(out, STDOUT_FILENO) >= 0 && ::dup2(err, STDERR_FILENO) >= 0 &&
+               ::chdir(dir) == 0;
+  for (const int fd : {in, out, err}) {
+    if (fd > STDERR_FILENO) ::close(fd);
+  }
+  if (ready && addressSpaceLimit != 0) {
+    const rlimit limit{addressSpaceLimit, addressSpaceLimit};
+    ready = ::setrlimit(RLIMIT_AS, &limit) == 0;
+  }
+  if (ready) ::execve(argv[0], argv, environ);
+  const int error = errno;
+  [[maybe_unused]] const ssize_t ignored = ::write(reportFd, &error, sizeof error);
+  ::_exit(127);
+}
+
+}  // namespace detail
+
 // Runs `args` (args[0] is the program) in `dir` with standard input empty,
-// standard output going to `stdoutPath` when given (e.g. /dev/full),
-// otherwise captured, and standard error captured.
+// standard output as `setup` says, and standard error captured.
 inline ProcessResult runProcess(const std::vector<std::string>& args,
-                                const std::filesystem::path& dir,
-                                const std::string& stdoutPath = "") {
+                                const std::filesystem::path& dir, const ProcessSetup& setup) {
   const std::filesystem::path outFile = dir / ".stdout";
   const std::filesystem::path errFile = dir / ".stderr";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  const std::string outTarget = stdoutPath.empty() ? outFile.string() : stdoutPath;
+  const std::string outTarget = setup.stdoutPath.empty() ? outFile.string() : setup.stdoutPath;
   const std::string errTarget = errFile.string();
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outTarget.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errTarget.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   ProcessResult result;
-  pid_t pid = 0;
-  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) {
-    ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(spawnError);
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    ADD_FAILURE() << "cannot make a pipe: " << std::strerror(errno);
     return result;
   }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    detail::becomeProcess(argv.data(), dir.c_str(), outTarget.c_str(), errTarget.c_str(),
+                          setup.addressSpaceLimit, report[1]);
+  }
+  ::close(report[1]);
+  int startError = pid < 0 ? errno : 0;
+  if (pid > 0 && ::read(report[0], &startError, sizeof startError) <= 0) startError = 0;
+  ::close(report[0]);
   int waitStatus = 0;
-  while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  while (pid > 0 && ::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  if (startError != 0) {
+    ADD_FAILURE() << "cannot start " << args[0] << ": " << std::strerror(startError);
+    return result;
   }
   if (WIFEXITED(waitStatus)) {
     result.status = WEXITSTATUS(waitStatus);
@@ -173,7 +213,7 @@ inline ProcessResult runProcess(const std::vector<std::string>& args,
     ADD_FAILURE() << args[0] << " did not exit normally (signal "
                   << (WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0) << ")";
   }
-  if (stdoutPath.empty()) result.out = readFile(outFile);
+  if (setup.stdoutPath.empty()) result.out = readFile(outFile);
   result.err = readFile(errFile);
   std::error_code ignored;
   std::filesystem::remove(outFile, ignored);
@@ -181,13 +221,26 @@ inline ProcessResult runProcess(const std::vector<std::string>& args,
   return result;
 }
 
+// Runs `args` in `dir`, standard output going to `stdoutPath` when given,
+// otherwise captured.
+inline ProcessResult runProcess(const std::vector<std::string>& args,
+                                const std::filesystem::path& dir,
+                                const std::string& stdoutPath = "") {
+  return runProcess(args, dir, ProcessSetup{stdoutPath});
+}
+
 // Runs the refloom binary with `args` in `dir`.
+inline ProcessResult runRefloom(const std::vector<std::string>& args,
+                                const std::filesystem::path& dir, const ProcessSetup& setup) {
+  std::vector<std::string> all{REFLOOM_BINARY};
+  all.insert(all.end(), args.begin(), args.end());
+  return runProcess(all, dir, setup);
+}
+
 inline ProcessResult runRefloom(const std::vector<std::string>& args,
                                 const std::filesystem::path& dir,
                                 const std::string& stdoutPath = "") {
-  std::vector<std::string> all{REFLOOM_BINARY};
-  all.insert(all.end(), args.begin(), args.end());
-  return runProcess(all, dir, stdoutPath);
+  return runRefloom(args, dir, ProcessSetup{stdoutPath});
 }
 
 }  // namespace refloom::testing

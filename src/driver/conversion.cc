@@ -106,10 +106,8 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
     opening.assign(entryOpening(records.entryType(i)));
     opening.append(keys[i]);
     entries.write(opening);
-    entries.writeStable(fields);
+    entries.write(fields);
   }
-  // The stored entries go with the record list, so they must be out first.
-  entries.flush();
   return 0;
 }
 

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "record/article_record.h"
@@ -23,7 +22,6 @@ class RecordList {
   explicit RecordList(const EntryLayout& layout = kDefaultLayout) : layout_(layout) {}
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
-  ~RecordList();
 
   void add(const ArticleRecord& record);
 
@@ -35,6 +33,31 @@ class RecordList {
   EntryType entryType(std::size_t i) const { return types_[i]; }
 
  private:
+  // Room for `size` bytes in the current block, or in a new one.
+  char* reserve(std::size_t size);
+  void startBlock(std::size_t atLeast);
+
+  const EntryLayout& layout_;
+  std::vector<std::string> keys_;
+  std::vector<std::string_view> entries_;
+  std::vector<EntryType> types_;
+  char* free_ = nullptr;
+  std::size_t freeSize_ = 0;
+  std::size_t currentBlockSize_ = 0;
+
+#ifdef REFLOOM_PLAIN_STORE
+  // Plain chunks, for the benchmark to hold the mapped blocks against.
+  class Block {
+   public:
+    Block(std::size_t size, bool) : data_(new char[size]), size_(size) {}
+    char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+
+   private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_;
+  };
+#else
   // Memory mapped from the system, released when the block goes.
   class Block {
    public:
@@ -42,36 +65,16 @@ class RecordList {
     Block(Block&& other) noexcept;
     Block& operator=(Block&&) = delete;
     ~Block();
-    char* data() const { return usable_; }
-    std::size_t size() const { return usableSize_; }
-    // Makes the system provide every page now rather than at first use.
-    void faultIn() const;
+    char* data() const { return data_; }
+    std::size_t size() const { return size_; }
 
    private:
-    void* mapping_;
-    std::size_t mappedSize_;
-    char* usable_;
-    std::size_t usableSize_;
+    char* data_;
+    std::size_t size_;
   };
+#endif
 
-  // Room for `size` bytes in the current block, or in a new one.
-  char* reserve(std::size_t size);
-  void startBlock(std::size_t atLeast);
-  void waitForSpare();
-
-  const EntryLayout& layout_;
-  std::vector<std::string> keys_;
-  std::vector<std::string_view> entries_;
-  std::vector<EntryType> types_;
   std::vector<Block> blocks_;
-  char* free_ = nullptr;
-  std::size_t freeSize_ = 0;
-  std::size_t currentBlockSize_ = 0;
-  // The next large block, faulted in by `spareFaulting_` while the current
-  // one fills, so the system's page clearing runs beside the reading. The
-  // block is only touched here once that thread has been joined.
-  std::optional<Block> spare_;
-  std::thread spareFaulting_;
 };
 
 }  // namespace refloom

@@ -3,12 +3,14 @@
 // Destinations for the text the conversion produces.
 #pragma once
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include <sys/uio.h>
+#include "record/page_buffer.h"
 
 namespace refloom {
 
@@ -19,9 +21,6 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
   virtual void write(std::string_view bytes) = 0;
-  // Like write, for bytes that stay valid and unchanged until the next
-  // flush(), which lets a sink pass them on without copying them first.
-  virtual void writeStable(std::string_view bytes) { write(bytes); }
   // Passes on everything written so far.
   virtual void flush() {}
   // errno of the first failed write (0 while all is well).
@@ -38,30 +37,33 @@ class StringSink final : public OutputSink {
   std::string text_;
 };
 
-// Gathers writes to a file descriptor (not owned) and passes them on in large
-// blocks with one system call each. Small writes are copied into a buffer;
-// stable ones are handed to the system where they lie.
+// Gathers writes to a file descriptor (not owned) in a buffer and passes them
+// on in large blocks, one system call each; bytes that would fill the buffer
+// go out from where they are.
 class FileSink final : public OutputSink {
  public:
-  explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20);
+  // The system call that passes the bytes on; tests put in one that writes
+  // less than it is given, as pipes and terminals may.
+  using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
+
+  explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20,
+                    WriteCall writeCall = ::write);
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink() override;  // does not flush: call flush() and check error()
 
   void write(std::string_view bytes) override;
-  void writeStable(std::string_view bytes) override;
   void flush() override;
   int error() const override { return error_; }
 
  private:
-  void queue(const char* bytes, std::size_t size);
-  void writeQueued();
+  // Passes on `size` bytes at `bytes`, however many calls it takes.
+  void writeAll(const char* bytes, std::size_t size);
 
   int fd_;
-  std::string buffer_;  // never grows, so queued pieces of it stay put
+  WriteCall write_;
+  PageBuffer buffer_;
   std::size_t used_ = 0;
-  std::vector<iovec> queued_;
-  std::size_t queuedBytes_ = 0;
   int error_ = 0;
 };
 
