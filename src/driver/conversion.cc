@@ -40,6 +40,22 @@ void reportKeyChanges(const std::vector<KeyChange>& changes, const std::vector<s
   }
 }
 
+// Gives the records their final keys: the letters for keys they share,
+// then new letters for keys that are taken, each change told.
+void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& setting) {
+  std::vector<std::string>& keys = records.keys();
+  std::vector<std::size_t> baseSizes(keys.size());
+  std::vector<bool> hasEntry(keys.size(), false);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    baseSizes[i] = keys[i].size();
+    hasEntry[i] = i < listed && !records.entryFields(i).empty();
+  }
+  fixKeys(keys);
+  static const KeySet kNoKeys;
+  const KeySet& taken = setting.keysInOutput != nullptr ? *setting.keysInOutput : kNoKeys;
+  reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
+}
+
 }  // namespace
 
 void initRead(InputStream& in, OutputSink& console) {
@@ -83,17 +99,7 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();
   if (trailingEmptyKey) keys.emplace_back();
-  std::vector<std::size_t> baseSizes(keys.size());
-  std::vector<bool> hasEntry(keys.size(), false);
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    baseSizes[i] = keys[i].size();
-    hasEntry[i] = i < listed && !records.entryFields(i).empty();
-  }
-  fixKeys(keys);
-  static const KeySet kNoKeys;
-  const std::vector<KeyChange> changes =
-      avoidTakenKeys(keys, baseSizes, hasEntry, setting.keysInOutput ? *setting.keysInOutput : kNoKeys);
-  reportKeyChanges(changes, keys, setting);
+  giveUniqueKeys(records, listed, setting);
 
   std::string keyLine;
   std::string opening;
