@@ -291,54 +291,48 @@ TEST(ClosedDescriptors, AreOpenedOnDevNullFirst) {
   }
 }
 
-// Runs appending to one file take turns: the result is exactly that of the
-// same runs one after the other.
-TEST(ConcurrentRuns, TakeTurns) {
-  const std::string input = largeExport();
-  TempDir reference;
-  writeFile(reference / "export.txt", input);
-  writeFile(reference / "out.bib", kEarlier);
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_EQ(run(reference.path(), launchOf({"-q", "export.txt", "out.bib"})).status, 0);
+// The output file after `runs` runs of the large export, one after the
+// other, into a file holding kEarlier.
+std::string afterRunsInTurn(int runs) {
+  TempDir dir;
+  writeFile(dir / "export.txt", largeExport());
+  writeFile(dir / "out.bib", kEarlier);
+  for (int i = 0; i < runs; ++i) {
+    EXPECT_EQ(run(dir.path(), launchOf({"-q", "export.txt", "out.bib"})).status, 0);
   }
-  const std::string sequential = readFile(reference / "out.bib");
+  return readFile(dir / "out.bib");
+}
+
+// Starts `first` (whose status must be `firstStatus`) and a plain run at the
+// same time, both appending the large export to one file holding kEarlier;
+// the file must then hold `want`. Five rounds, as the order varies.
+void raceTwoRuns(const Launch& first, int firstStatus, const std::string& want) {
   for (int round = 0; round < 5; ++round) {
     TempDir dir;
-    writeFile(dir / "export.txt", input);
+    writeFile(dir / "export.txt", largeExport());
     writeFile(dir / "out.bib", kEarlier);
     fs::create_directory(dir / "a");
     fs::create_directory(dir / "b");
-    const Child first = start(dir / "a", launchOf({"-q", "../export.txt", "../out.bib"}));
-    const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
-    EXPECT_EQ(wait(first).status, 0);
-    EXPECT_EQ(wait(second).status, 0);
-    ASSERT_TRUE(readFile(dir / "out.bib") == sequential) << "round " << round;
+    const Child one = start(dir / "a", first);
+    const Child other = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
+    EXPECT_EQ(wait(one).status, firstStatus);
+    EXPECT_EQ(wait(other).status, 0);
+    ASSERT_TRUE(readFile(dir / "out.bib") == want) << "round " << round;
   }
+}
+
+// Runs appending to one file take turns: the result is exactly that of the
+// same runs one after the other.
+TEST(ConcurrentRuns, TakeTurns) {
+  raceTwoRuns(launchOf({"-q", "../export.txt", "../out.bib"}), 0, afterRunsInTurn(2));
 }
 
 // A run that fails while another appends takes back only its own entries.
 TEST(ConcurrentRuns, FailedRunTakesBackOnlyItsOwn) {
-  const std::string input = largeExport();
-  TempDir reference;
-  writeFile(reference / "export.txt", input);
-  writeFile(reference / "out.bib", kEarlier);
-  ASSERT_EQ(run(reference.path(), launchOf({"-q", "export.txt", "out.bib"})).status, 0);
-  const std::string once = readFile(reference / "out.bib");
-  for (int round = 0; round < 5; ++round) {
-    TempDir dir;
-    writeFile(dir / "export.txt", input);
-    writeFile(dir / "out.bib", kEarlier);
-    fs::create_directory(dir / "a");
-    fs::create_directory(dir / "b");
-    Launch failing = launchOf({"-q", "../export.txt", "../out.bib"});
-    failing.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    const Child first = start(dir / "a", failing);
-    const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
-    EXPECT_EQ(wait(first).status, 1);
-    EXPECT_EQ(wait(second).status, 0);
-    ::close(failing.stdoutFd);
-    ASSERT_TRUE(readFile(dir / "out.bib") == once) << "round " << round;
-  }
+  Launch failing = launchOf({"-q", "../export.txt", "../out.bib"});
+  failing.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  raceTwoRuns(failing, 1, afterRunsInTurn(1));
+  ::close(failing.stdoutFd);
 }
 
 }  // namespace
