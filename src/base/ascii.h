@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// ASCII classification and case, without the locale: refloom's case rules and
+// comparisons touch the letters A-Z and a-z only, so every other byte (UTF-8
+// included) passes through them unchanged.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+namespace refloom::ascii {
+
+constexpr bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool isLower(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool isLetter(char c) { return isUpper(c) || isLower(c); }
+constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A space or a tab: the padding exports put around values.
+constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// The white space of a C-locale scan: space, tab, LF, VT, FF, CR.
+constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+constexpr char toLower(char c) { return isUpper(c) ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char toUpper(char c) { return isLower(c) ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether `a` and `b` are equal when ASCII letters are compared without case.
+constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return toLower(x) == toLower(y);
+         });
+}
+
+// Whether `text` begins with `prefix`, ASCII letters compared without case.
+constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace refloom::ascii
