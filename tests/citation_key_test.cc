@@ -169,33 +169,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     IllFormedUtf8, CitationKey,
-    ::testing::Values(KeyCase{"Latin1CapitalBeforeLetters",
-                              "\xC9"
-                              "COLE",
-                              "2001", "cole2001"},
-                      KeyCase{"LoneContinuationBytes",
-                              "\x80"
-                              "a\xBF",
-                              "2001", "a2001"},
-                      KeyCase{"OverlongForms", "a\xC0\xAF\xC1\xBF\xE0\x80\xAF\xF0\x80\x80\xAF",
-                              "2001", "a2001"},
-                      KeyCase{"Surrogate",
-                              "a\xED\xA0\x80"
-                              "b",
-                              "2001", "ab2001"},
-                      KeyCase{"BeyondTheLastCodePoint",
-                              "a\xF4\x90\x80\x80\xF5\x80\x80\x80"
-                              "b",
-                              "2001", "ab2001"},
-                      KeyCase{"CutShortBeforeALetter",
-                              "\xE2\x84"
-                              "A",
-                              "2001", "a2001"},
-                      // The byte that breaks a sequence starts the next one.
-                      KeyCase{"CutShortBeforeAnotherSequence", "\xE2\x84\xC3\x85", "2001", "a2001"},
-                      KeyCase{"CutShortAtTheEnd", "Smith", "2001\xC3", "smith2001"},
-                      // Dropped bytes go first, so a sequence split by them is whole again.
-                      KeyCase{"SequenceSplitByADroppedByte", "\xC3'\x85", "2001", "a2001"}),
+    ::testing::Values(
+        KeyCase{"Latin1CapitalBeforeLetters",
+                "\xC9"
+                "COLE",
+                "2001", "cole2001"},
+        KeyCase{"LoneContinuationBytes",
+                "\x80"
+                "a\xBF",
+                "2001", "a2001"},
+        KeyCase{"OverlongForms", "a\xC0\xAF\xC1\xBF\xE0\x80\xAF\xF0\x80\x80\xAF", "2001", "a2001"},
+        // Overlong forms of A and Å, read as letters, would give an a.
+        KeyCase{"OverlongLetters", "b\xC1\x81\xE0\x83\x85\xF0\x80\x81\x81", "2001", "b2001"},
+        KeyCase{"Surrogate",
+                "a\xED\xA0\x80"
+                "b",
+                "2001", "ab2001"},
+        KeyCase{"BeyondTheLastCodePoint",
+                "a\xF4\x90\x80\x80\xF5\x80\x80\x80"
+                "b",
+                "2001", "ab2001"},
+        KeyCase{"CutShortBeforeALetter",
+                "\xE2\x84"
+                "A",
+                "2001", "a2001"},
+        // The byte that breaks a sequence starts the next one.
+        KeyCase{"CutShortBeforeAnotherSequence", "\xE2\x84\xC3\x85", "2001", "a2001"},
+        KeyCase{"CutShortAtTheEnd", "Smith", "2001\xC3", "smith2001"},
+        // Dropped bytes go first, so a sequence split by them is whole again.
+        KeyCase{"SequenceSplitByADroppedByte", "\xC3'\x85", "2001", "a2001"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(AsciiLetters, LeaveAsciiTextAsItIs) {
