@@ -107,7 +107,10 @@ TEST(AuthorRule, BytesAboveAsciiContinueARun) {
   expectAll(lowerAuthor, {
                              {"\xC3\x96ZT\xC3\x9CRK, A", "\xC3\x96zt\xC3\x9Crk, A"},
                              {"\xC3\x85STR\xC3\x96M, JA", "\xC3\x85str\xC3\x96m, JA"},
-                             {"\xC9" "COLE, M", "\xC9" "cole, M"},
+                             {"\xC9"
+                              "COLE, M",
+                              "\xC9"
+                              "cole, M"},
                              // A lower-case letter outside ASCII does not count.
                              {"\xC3\xA5STR\xC3\xB6M, J", "\xC3\xA5str\xC3\xB6m, J"},
                          });
