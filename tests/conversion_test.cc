@@ -115,9 +115,9 @@ TEST(KeyListing, RepeatedKeysGetLettersInListingAndEntries) {
       "PT J\nAU LI, J\nPY 2004\nER\n\nPT J\nAU LI, X\nPY 2004\nER\n\nPT J\nAU LI, Q\nPY 2005\nER\n"));
   EXPECT_EQ(run.console, kEcho + "li2004a\nli2004b\nli2005\n");
   EXPECT_EQ(run.entries,
-            "@article { li2004a,\n     Year = {2004},\n     Author = {LI, J}\n}\n\n"
-            "@article { li2004b,\n     Year = {2004},\n     Author = {LI, X}\n}\n\n"
-            "@article { li2005,\n     Year = {2005},\n     Author = {LI, Q}\n}\n\n");
+            "@article { li2004a,\n     Year = {2004},\n     Author = {Li, J}\n}\n\n"
+            "@article { li2004b,\n     Year = {2004},\n     Author = {Li, X}\n}\n\n"
+            "@article { li2005,\n     Year = {2005},\n     Author = {Li, Q}\n}\n\n");
 }
 
 struct WarningCase {

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{
             "ProceedingsPaperIsInProceedings", kProceedingsRecord,
             entry("inproceedings", "ni2006",
-                  {{"author", "{NI, T and Schmidt, GS}"},
+                  {{"author", "{Ni, T and Schmidt, GS}"},
                    {"editor", "{Frolich, B and Bowman, D}"},
                    {"title", "{A Survey Of Large Displays}"},
                    {"booktitle", "{Ieee Virtual Reality 2006, Proceedings}"},
@@ -254,11 +254,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"title", "{Early Phenomenology: Ethics}"},
                         {"journal", "{J}"},
                         {"year", "{2016}"}})},
-        // BibTeX reads o'brien2009, biber stops at it: complete keys lose
-        // the apostrophe (the default run keeps it).
+        // BibTeX reads o'brien2009, biber stops at it: keys lose the
+        // apostrophe, complete ones as the default run's.
         FullCase{"KeyLosesTheApostrophe", "PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n",
                  entry("article", "obrien2009",
-                       {{"author", "{O'brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
+                       {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,7 +379,7 @@ TEST(FullRun, KeysTakenInTheOutputMoveOn) {
       testing::convertFull(testing::exportOf("PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n"), inFile);
   EXPECT_EQ(run.console, testing::header() + "\nobrien2009a\n");
   EXPECT_EQ(run.entries, entry("article", "obrien2009a",
-                               {{"author", "{O'brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}}));
+                               {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}}));
   EXPECT_EQ(
       run.warnings,
       "refloom: warning: key obrien2009 is already in out.bib; the new entry is obrien2009a\n");

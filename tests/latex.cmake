@@ -26,9 +26,10 @@ set(refloom_latex_allowed_errors
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+221A"
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+2606"
   # alpha's labels take the surname's first letters byte by byte: of Ågren
-  # and of Åstrand only the first byte of Å.
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Ågren2025"
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Åstrand2025"
+  # and of Åstrand only the first byte of Å (in the entries keyed agren2025
+  # and astrand2025).
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:agren2025"
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:astrand2025"
   # abbrv shortens first names to their first byte: the Ö of "Öncel, Öo"
   # (in the three ATLAS author lists) and of "Demir, Öt".
   "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"

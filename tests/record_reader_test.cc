@@ -99,8 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith2001", {{"Year", "2001"}, {"Author", "Smith, JA and Doe, B"}})},
         ReaderCase{"EmptyAuthorLineStartsWithSeparator", "PT J\nAU\n   DOE, B\nER\n",
                    bib("and", {{"Author", " and Doe, B"}})},
-        ReaderCase{"SurnameWithoutCommaIsKeptWhole", "PT J\nAU [Anonymous]\nPY 2001\nER\n",
-                   bib("[anonymous]2001", {{"Year", "2001"}, {"Author", "{[}anonymous{]}"}})},
+        ReaderCase{"SurnameWithoutCommaIsKeptWhole", "PT J\nAU [ANONYMOUS]\nPY 2001\nER\n",
+                   bib("[anonymous]2001", {{"Year", "2001"}, {"Author", "{[}Anonymous{]}"}})},
         ReaderCase{"ShortContinuationAddsEmptyPiece", "PT J\nAU SMITH, J\n  \n   DOE, B\nER\n",
                    bib("smith", {{"Author", "Smith, J and  and Doe, B"}})},
         ReaderCase{"TitleLinesJoinWithASpace",
@@ -131,9 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"KeyLosesBytesThatBreakIt",
                    "PT J\nAU SMITH,J\n   O'BRIEN, K\nPY {2001}\nER\n",
                    bib("smithj2001", {{"Year", "{\\textbraceleft}2001{\\textbraceright}"},
-                                      {"Author", "Smith,j and O'brien, K"}})},
-        ReaderCase{"ApostropheStaysInTheKey", "PT J\nAU O'BRIEN, K\nPY 2009\nER\n",
-                   bib("o'brien2009", {{"Year", "2009"}, {"Author", "O'brien, K"}})},
+                                      {"Author", "Smith,J and O'Brien, K"}})},
+        // BibTeX takes o'brien2009, biber stops at it.
+        ReaderCase{"KeyLosesTheApostrophe", "PT J\nAU O'BRIEN, K\nPY 2009\nER\n",
+                   bib("obrien2009", {{"Year", "2009"}, {"Author", "O'Brien, K"}})},
         ReaderCase{"ArticleNumberTestSeesTheRawJournal",
                    "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B & C\nAR 035401\nER\n",
                    bib("smith", {{"Journal", "Physical Review B {\\&} C"},
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"RecordWithoutAuthorWritesNothing", "PT J\nTI ALONE\nPY 2001\nER\n", ""},
         ReaderCase{"BytesAboveAsciiAndNulAreCopied",
                    "PT J\nAU \xC3\x85STR\xC3\x96M, J\nTI A\0B \xFF\nER\n"s,
-                   bib("\xC3\x85str\xC3\x96m", {{"Title", "A\0b \xFF"s},
+                   bib("astrom", {{"Title", "A\0b \xFF"s},
                                                 {"Author", "\xC3\x85str\xC3\x96m, J"}})}),
     [](const auto& info) { return info.param.name; });
 

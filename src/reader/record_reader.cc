@@ -4,6 +4,7 @@
 
 #include "casing/case_rules.h"
 #include "reader/complete_fields.h"
+#include "record/citation_key.h"
 
 namespace refloom {
 
@@ -48,20 +49,6 @@ bool isFramingLine(std::string_view line) {
   const std::string_view tag = line.substr(0, 2);
   return tag == "FN" || tag == "VR" || tag == "EF" || tag == "ER";
 }
-
-// Bytes that would end or break a citation key in BibTeX or LaTeX.
-bool breaksKey(char c) {
-  switch (c) {
-    case ',': case '{': case '}': case '(': case ')': case '"': case '=':
-    case '%': case '#': case '~': case '\\':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Complete entries' keys also lose the apostrophe, at which biber stops.
-bool breaksCompleteKey(char c) { return breaksKey(c) || c == '\''; }
 
 // The slots of the tags that only complete entries use.
 enum Extra : std::uint8_t {
@@ -402,20 +389,16 @@ void RecordReader::finishRecord(ArticleRecord& record, char typeLetter) {
   }
   record.keywords.append(authorKeywords_);
 
+  // The surname is copied before the title rule, which may change the title
+  // it comes from; the key is formed once the year is known.
   record.key.assign(everyRecordType_ && record.author.empty() ? surnameWithoutAuthor(record)
                                                               : firstAuthorSurname(record.author));
-  stringToLower(record.key);
   smartToLowerAfterFirst(record.keywords);
   smartToLowerAfterFirst(record.journal);
   smartToLowerAfterFirst(record.title);
   smartToLowerAfterFirst(record.month);
   if (everyRecordType_) takeExtraFields(record, typeLetter);
-  record.key.append(record.year);
-  if (everyRecordType_) {
-    std::erase_if(record.key, breaksCompleteKey);
-  } else {
-    std::erase_if(record.key, breaksKey);
-  }
+  formCitationKey(record.key, record.year);
 }
 
 std::string_view RecordReader::surnameWithoutAuthor(const ArticleRecord& record) const {

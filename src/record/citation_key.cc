@@ -1,0 +1,41 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "record/citation_key.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "casing/ascii_letters.h"
+#include "casing/case_rules.h"
+
+namespace refloom {
+
+namespace {
+
+using ByteTable = std::array<bool, 256>;
+
+constexpr ByteTable makeDroppedBytes() {
+  ByteTable dropped{};
+  for (std::size_t byte = 0; byte < 0x20; ++byte) dropped[byte] = true;
+  dropped[0x7F] = true;
+  for (const char c : std::string_view(" ,{}()\"=%#~\\^'")) {
+    dropped[static_cast<unsigned char>(c)] = true;
+  }
+  return dropped;
+}
+constexpr ByteTable kDroppedBytes = makeDroppedBytes();
+
+}  // namespace
+
+bool dropsFromKey(unsigned char byte) { return kDroppedBytes[byte]; }
+
+void formCitationKey(std::string& key, std::string_view year) {
+  stringToLower(key);
+  key.append(year);
+  std::erase_if(key, [](char c) { return dropsFromKey(static_cast<unsigned char>(c)); });
+  foldToAsciiLetters(key);
+}
+
+}  // namespace refloom
