@@ -92,11 +92,63 @@ void openStandardDescriptors() {
   }
 }
 
+// Whether `name` is an existing regular file (links followed) whose first
+// line, after at most one UTF-8 byte-order mark, begins with "FN " or "PT ":
+// an export, which BibTeX entries must not be appended to.
+bool namesAnExport(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // Never blocks, should the name point at a pipe by now.
+  const Descriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  char start[6];
+  std::size_t got = 0;
+  while (got < sizeof start) {
+    const ssize_t read =
+        ::pread(file.get(), start + got, sizeof start - got, static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<std::size_t>(read);
+  }
+  std::string_view bytes(start, got);
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes.starts_with("FN ") || bytes.starts_with("PT ");
+}
+
+// The refusal of an input that is not an ISI export in plain text, or an
+// empty text when it is one.
+std::string refusalOf(InputKind kind, const std::string& inputName) {
+  switch (kind) {
+    case InputKind::kUtf16:
+      return inputName + ": is UTF-16 text; save the export as UTF-8";
+    case InputKind::kTabDelimited:
+      return inputName + ": is a tab-delimited export; export it as plain text";
+    case InputKind::kNotAnExport:
+      return inputName + ": not an ISI export (no FN header and no PT record)";
+    case InputKind::kExport:
+      break;
+  }
+  return {};
+}
+
+// Passes every write on and remembers whether there was one.
+class NoticingSink final : public OutputSink {
+ public:
+  explicit NoticingSink(OutputSink& next) : next_(next) {}
+  void write(std::string_view bytes) override {
+    written_ = written_ || !bytes.empty();
+    next_.write(bytes);
+  }
+  bool written() const { return written_; }
+
+ private:
+  OutputSink& next_;
+  bool written_ = false;
+};
+
 int convertFiles(const std::string& inputName, const std::string& outputName,
                  const Options& options) {
-  if (nameSameFile(inputName, outputName)) {
-    return complain("cannot write " + outputName + ": it is the input file", 1);
-  }
   InterruptGuard guard(outputName);
   Descriptor input(::open(inputName.c_str(), O_RDONLY | O_CLOEXEC));
   if (input.get() < 0) return fail("cannot open " + inputName, errno);
@@ -109,6 +161,15 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   // never creates an output file.
   in.peekChar();
   if (in.readError() != 0) return fail("cannot read " + inputName, in.readError());
+  const std::string refusal = refusalOf(kindOfInput(in), inputName);
+  if (in.readError() != 0) return fail("cannot read " + inputName, in.readError());
+  if (!refusal.empty()) return complain(refusal, 1);
+  if (nameSameFile(inputName, outputName)) {
+    return complain("cannot write " + outputName + ": it is the input file", 1);
+  }
+  if (namesAnExport(outputName)) {
+    return complain("cannot write " + outputName + ": it is an export, not a BibTeX file", 1);
+  }
 
   OutputFile output(outputName);
   if (output.error() != 0) return fail("cannot open " + outputName, output.error());
@@ -133,7 +194,8 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   // Entries written to standard output must not be broken up by the listing.
   const bool outputIsStandardOutput = output.isSameFileAs(STDOUT_FILENO);
   FileSink& console = outputIsStandardOutput ? errors : standardOutput;
-  FileSink entries(output.fd());
+  FileSink entriesFile(output.fd());
+  NoticingSink entries(entriesFile);
   RunSetting setting;
   if (!options.quiet) setting.warnings = Warnings(errors, inputName);
   setting.keysInOutput = &keysInOutput;
@@ -152,11 +214,21 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
     if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
     return 1;
   }
-  entries.flush();
+  entriesFile.flush();
   console.flush();
   errors.flush();
   if (status != 0) return failTakingBack("cannot read " + inputName, in.readError());
-  if (entries.error() != 0) return failTakingBack("cannot write " + outputName, entries.error());
+  if (entriesFile.error() != 0) {
+    return failTakingBack("cannot write " + outputName, entriesFile.error());
+  }
+  // A run without an entry leaves no file behind; one that was there it
+  // never wrote to.
+  if (!entries.written() && output.createdByRun()) {
+    if (const int error = output.takeBack(); error != 0) {
+      guard.release();
+      return fail("cannot remove " + outputName, error);
+    }
+  }
   if (standardOutput.error() != 0) {
     return failTakingBack("cannot write standard output", standardOutput.error());
   }

@@ -31,6 +31,8 @@ class OutputFile {
   // Whether the file was there before the run and is a regular file, whose
   // entries the run must look at.
   bool isEarlierRegularFile() const { return !created_ && originalSize_ >= 0; }
+  // Whether this run created the file (and so takes it back by removing it).
+  bool createdByRun() const { return fd_ >= 0 && created_; }
   bool isSameFileAs(int fd) const;
   // Reads the keys of the entries the file held before the run; returns
   // errno of a failed read, or 0.
