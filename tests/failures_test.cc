@@ -519,6 +519,18 @@ Scene noEntryIntoMissingFolder(const fs::path& dir) {
   return scene;
 }
 
+// A symbolic link to a file that does not exist is refused, and nothing is
+// created where it leads.
+Scene outputIsADanglingLink(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  fs::create_symlink(dir / "nowhere" / "target.bib", scene.output);
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.stderrWanted =
+      "refloom: cannot write " + scene.output.string() + ": it is a dangling symbolic link\n";
+  return scene;
+}
+
 Scene sampleConversion(const fs::path& dir) {
   Scene scene;
   scene.output = dir / "out.bib";
@@ -637,6 +649,7 @@ const Row kRows[] = {
      OutputFile::kAppended, false},
     {"NoEntryLeavesNoOutputFile", noEntryToWrite, 0, OutputFile::kUntouched, true},
     {"NoEntryIntoAMissingFolderFails", noEntryIntoMissingFolder, 1, OutputFile::kNoSuchFile, false},
+    {"OutputIsADanglingLink", outputIsADanglingLink, 1, OutputFile::kNoSuchFile, false},
 };
 
 struct Case {
