@@ -27,8 +27,10 @@ set -euo pipefail
 export LC_ALL=C
 
 options=()
+run="default run"
 if [ "${1:-}" = --full ]; then
   options=(--full)
+  run="--full run"
   shift
 fi
 refloom=$1
@@ -59,7 +61,7 @@ ls -A | sort >"$work/before.txt"
 problems=()
 status=0
 (typeset_in_style doc "$style" entries) 2>"$work/typeset.err" || status=$?
-[ "$status" = 0 ] || problems+=("typesetting failed: $(grep -a '^FAILED: ' "$work/typeset.err" | head -3)")
+[ "$status" = 0 ] || problems+=("typesetting failed: $(grep -aE '^FAILED: |Repeated entry|I was expecting|ERROR - ' "$work/typeset.err" | head -4)")
 
 errors=$(cat doc.log.* 2>/dev/null | tex_error_lines /dev/stdin | sort | uniq -c | head -8)
 [ -z "$errors" ] || problems+=("TeX logged errors: $errors")
@@ -86,6 +88,6 @@ cmp -s marker.tex "$work/marker.orig" || problems+=("marker.tex was changed")
 
 if [ "${#problems[@]}" != 0 ]; then
   printf '%s\n' "${problems[@]}" >&2
-  die "$(basename "$fixture") ${options[*]}, $style: ${#problems[@]} faults"
+  die "$(basename "$fixture"), $run, $style: ${#problems[@]} faults"
 fi
-echo "$(basename "$fixture") ${options[*]}, $style: $written entries typeset, no error, no file read or written"
+echo "$(basename "$fixture"), $run, $style: $written entries typeset, no error, no file read or written"

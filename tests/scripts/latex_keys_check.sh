@@ -54,10 +54,13 @@ if [ "$style" = biblatex ]; then
   write_biblatex_document doc entries.bib lualatex "\\cite{$keys}"
   (typeset_with_biber doc lualatex) 2>typeset.err || status=$?
 else
-  write_bibtex_document doc "$style" entries "\\cite{$keys}"
+  # natbib's \citep puts an unresolved citation's ? in brackets; its \cite shows it bare.
+  cite='\cite'
+  [ "$style" = plainnat ] && cite='\citep'
+  write_bibtex_document doc "$style" entries "$cite{$keys}"
   (typeset_with_bibtex doc pdflatex) 2>typeset.err || status=$?
 fi
-[ "$status" = 0 ] || problems+=("typesetting failed: $(grep -a '^FAILED: ' typeset.err | head -3)")
+[ "$status" = 0 ] || problems+=("typesetting failed: $(grep -aE '^FAILED: |Repeated entry|I was expecting|ERROR - ' typeset.err | head -4)")
 
 errors=$(cat doc.log.* 2>/dev/null | tex_error_lines /dev/stdin | sort | uniq -c | head -8)
 [ -z "$errors" ] || problems+=("TeX logged errors: $errors")
@@ -67,8 +70,8 @@ undefined=$(grep -aE "Citation .* undefined|There were undefined (citations|refe
 [ -z "$undefined" ] || problems+=("undefined in the TeX log: $undefined")
 if [ -e doc.pdf ]; then
   pdftotext -enc UTF-8 doc.pdf text.txt
-  # An unresolved citation prints as ?, in [?] or in [?, ?].
-  unresolved='\[\?(, \?)*\]'
+  # An unresolved citation prints as ?: [?], [?, ?], natbib's [??] or (?).
+  unresolved='[[(][?,; ]*\?[?,; ]*[])]'
   ! grep -qE "$unresolved" text.txt || problems+=("the PDF shows [?]: $(grep -E "$unresolved" text.txt | head -3)")
 else
   problems+=("no PDF was made")
