@@ -56,7 +56,11 @@ passwd_line=$(head -n 1 /etc/passwd 2>/dev/null || true)
 
 written=$(convert "$refloom" "$fixture" "$tex/entries.bib" "${options[@]}")
 cd "$tex"
-ls -A | sort >"$work/before.txt"
+# files_here: the names in the current folder, one a line, sorted.
+files_here() {
+  find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort
+}
+files_here >"$work/before.txt"
 
 problems=()
 status=0
@@ -80,7 +84,7 @@ opened=$(grep -laF '(./marker.tex' doc.log.* 2>/dev/null || true)
 [ -z "$opened" ] || problems+=("TeX opened marker.tex (see $(tr '\n' ' ' <<<"$opened"))")
 
 # What TeX wrote: any file beyond those of every document.
-ls -A | sort >"$work/after.txt"
+files_here >"$work/after.txt"
 new_files=$(comm -13 "$work/before.txt" "$work/after.txt" |
   grep -vE '^doc\.(tex|aux|log|pdf|bbl|blg|bcf|run\.xml|log\.[0-9]+|(pdflatex|lualatex|bibtex|biber)\.out)$' || true)
 [ -z "$new_files" ] || problems+=("files appeared: $(tr '\n' ' ' <<<"$new_files")")
