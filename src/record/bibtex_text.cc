@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "record/bibtex_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -127,9 +128,9 @@ char* putEscaped(char* out, std::string_view text) {
     std::memcpy(out, at, static_cast<std::size_t>(work - at));
     out += work - at;
     if (work == end) break;
+    // A dropped byte has no escape (and no bytes to copy from).
     const std::string_view escape = kEscapes[static_cast<unsigned char>(*work)];
-    std::memcpy(out, escape.data(), escape.size());
-    out += escape.size();
+    if (!escape.empty()) out = std::copy(escape.begin(), escape.end(), out);
     at = work + 1;
   }
   return out;
