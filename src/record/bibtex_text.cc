@@ -27,6 +27,15 @@ constexpr bool isDroppedByte(unsigned char c) {
 // A byte the writer has to look at: one it escapes or one it drops.
 constexpr bool needsWork(unsigned char c) { return isSpecial(c) || isDroppedByte(c); }
 
+// needsWork as a table, for the bytes short of a whole vector: one load a
+// byte, where the tests above take several.
+constexpr std::array<bool, 256> makeWorkTable() {
+  std::array<bool, 256> work{};
+  for (int c = 0; c < 256; ++c) work[c] = needsWork(static_cast<unsigned char>(c));
+  return work;
+}
+constexpr std::array<bool, 256> kNeedsWork = makeWorkTable();
+
 // Sixteen bytes as one vector; GCC and clang turn the operations below into
 // SIMD instructions where the machine has them, and into plain code where not.
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
@@ -41,15 +50,18 @@ int firstNonZeroByte(std::uint64_t word) {
 }
 
 // A byte of all ones for each of the sixteen bytes at `at` that needs work:
-// the same tests as isSpecial and isDroppedByte, on all sixteen at once.
+// a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
+// the control bytes, with '|' and with tab, LF and CR taken out again by
+// exclusive or (each lies inside its range). Fewer operations than testing
+// each set on its own.
 Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  const auto special = ((v - static_cast<unsigned char>('#')) < 4) |
-                       ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
-                       ((v - static_cast<unsigned char>('}')) < 2);
-  const auto dropped = ((v < 0x20) & ((v | 4) != 0x0D) & (v != '\n')) | (v == 0x7F);
-  return reinterpret_cast<Bytes16>(special | dropped);
+  const auto specials = ((v - static_cast<unsigned char>('#')) < 4) |
+                        ((v - static_cast<unsigned char>('[')) < 5);
+  const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
+  const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+  return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
 }
 
 // Skips bytes written as they are sixteen at a time: most fields hold no
@@ -62,7 +74,7 @@ const char* findWork(const char* at, const char* end) {
     if ((halves[0] | halves[1]) == 0) continue;
     return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
   }
-  while (at < end && !needsWork(static_cast<unsigned char>(*at))) ++at;
+  while (at < end && !kNeedsWork[static_cast<unsigned char>(*at)]) ++at;
   return at;
 }
 
