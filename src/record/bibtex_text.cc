@@ -57,8 +57,8 @@ int firstNonZeroByte(std::uint64_t word) {
 Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  const auto specials = ((v - static_cast<unsigned char>('#')) < 4) |
-                        ((v - static_cast<unsigned char>('[')) < 5);
+  const auto specials =
+      ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
   const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
   const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
   return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
