@@ -85,7 +85,7 @@ class EntryOpening {
   char typeHead_[kTypeHead] = {};
   std::size_t typeSize_ = 0;
   std::string held_;  // the key's bytes from earlier blocks, up to kLongestKey
-  std::size_t heldBefore_ = 0;
+  std::size_t heldBefore_ = 0;  // of held_, the bytes from before the last block
   std::string_view key_;
 };
 
@@ -96,8 +96,8 @@ std::optional<std::string> entryKeyOf(std::string_view text);
 // Collects the keys of the entries in a BibTeX file fed to it in blocks of
 // any size: at every '@' of the file (found with memchr), wherever it
 // stands, the key the rule above finds there. A file costs little more
-// than reading it, and what is kept between blocks stays within about two
-// kLongestKey.
+// than reading it, and what is kept between blocks stays within
+// kLongestKey bytes.
 class EntryKeyScanner {
  public:
   explicit EntryKeyScanner(KeySet& keys) : keys_(keys) {}
