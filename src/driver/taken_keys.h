@@ -84,7 +84,7 @@ class EntryOpening {
   Stage stage_ = Stage::kClosed;
   char typeHead_[kTypeHead] = {};
   std::size_t typeSize_ = 0;
-  std::string held_;  // the key's bytes from earlier blocks, up to kLongestKey
+  std::string held_;            // the key's bytes from earlier blocks, up to kLongestKey
   std::size_t heldBefore_ = 0;  // of held_, the bytes from before the last block
   std::string_view key_;
 };
