@@ -130,9 +130,9 @@ std::vector<std::string_view> keysOf(const Outcome& outcome) {
 // with a byte that ends a key there (white space, , { } ( ) " = % # ~ \ ^)
 // and one longer than the scanner keeps cannot be checked.
 bool readsBackWhole(std::string_view key) {
+  constexpr std::string_view kKeyEnds = " \t\r\n\f\v,{}()\"=%#~\\^";
   return !key.empty() && key.size() <= refloom::kLongestKey &&
-         key.find_first_of(std::string_view(" \t\r\n\f\v,{}()\"=%#~\\^")) ==
-             std::string_view::npos;
+         key.find_first_of(kKeyEnds) == std::string_view::npos;
 }
 
 void checkAppendingToItself(const Outcome& first, std::string_view input,
