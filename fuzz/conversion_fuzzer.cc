@@ -18,7 +18,8 @@
 //  7. Warnings change neither the console text nor the entries, and each is
 //     one line starting "refloom: warning: ".
 //  8. Converting again into an output file that holds the first run's entries
-//     gives keys that no entry of either run holds already (ignoring case).
+//     gives keys that no entry of either run holds already (ignoring case),
+//     the file's keys read wherever an '@' stands, values included.
 //  9. fixKeys on a list of keys made from the input gives what the key rule,
 //     written out directly, gives: one key per input byte (up to 128), from
 //     a tiny alphabet whose pieces end in suffix letters, so keys collide,
@@ -42,6 +43,7 @@
 #include "direct_key_rule.h"
 #include "driver/conversion.h"
 #include "driver/key_suffixes.h"
+#include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/article_record.h"
 #include "record/output_sink.h"
@@ -135,6 +137,12 @@ bool holdsOnlyKeyBytes(std::string_view opening) {
   return key.find_first_not_of(kKeyBytes) == std::string_view::npos;
 }
 
+// Whether a key reads back from a .bib as it was written: an empty key (the
+// scanner reads none) and one longer than the scanner keeps cannot be checked.
+bool readsBackWhole(std::string_view key) {
+  return !key.empty() && key.size() <= refloom::kLongestKey;
+}
+
 void checkAppendingToItself(const Outcome& first, std::string_view input,
                             const refloom::EntryLayout& layout = refloom::kDefaultLayout) {
   refloom::KeySet inFile;
@@ -147,6 +155,9 @@ void checkAppendingToItself(const Outcome& first, std::string_view input,
   setting.outputName = "out.bib";
   const Outcome second = convertInMemory(input, setting);
   const std::vector<std::string_view> keys = keysOf(first);
+  for (std::string_view key : keys) {
+    if (!readsBackWhole(key)) return;
+  }
   refloom::KeySet seen;
   for (std::string_view key : keys) seen.insert(key);
   for (std::string_view key : keysOf(second)) {

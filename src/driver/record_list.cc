@@ -25,14 +25,14 @@ bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePage; 
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
   types_.push_back(record.type);
-  const std::size_t size = entryFieldsSize(record, layout_);
-  if (size == 0) {
+  const EntryFieldsSize size = entryFieldsSize(record, layout_);
+  if (size.bytes == 0) {
     entries_.emplace_back();
     return;
   }
-  char* text = reserve(size);
+  char* text = reserve(size.bytes);
   writeEntryFields(text, record, size, layout_);
-  entries_.emplace_back(text, size);
+  entries_.emplace_back(text, size.bytes);
 }
 
 char* RecordList::reserve(std::size_t size) {

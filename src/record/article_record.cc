@@ -56,8 +56,8 @@ std::size_t valueSize(const FieldLine& line, std::string_view value, TextSize te
   return 0;
 }
 
-// Writes `line`'s value part; with `plain`, a text value is known to hold no
-// special byte.
+// Writes `line`'s value part; with `plain`, a text value is known to be
+// written as it stands.
 char* putValue(char* out, const FieldLine& line, std::string_view value, bool plain) {
   switch (line.form) {
     case ValueForm::kText:
@@ -65,6 +65,7 @@ char* putValue(char* out, const FieldLine& line, std::string_view value, bool pl
       out = plain ? put(out, value) : putEscaped(out, value);
       return put(out, kBracedEnd);
     case ValueForm::kEscaped:
+      // The reader wrote it through putEscaped: escaped, control bytes gone.
       out = put(out, kBracedStart);
       out = put(out, value);
       return put(out, kBracedEnd);
@@ -108,23 +109,27 @@ std::size_t fieldLinesSize(const ArticleRecord& record, const EntryLayout& layou
 
 }  // namespace
 
-std::size_t entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
-  return fieldLinesSize(record, layout, escapedSize);
+EntryFieldsSize entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
+  EntryFieldsSize size;
+  size.bytes = fieldLinesSize(record, layout, [&size](std::string_view value) {
+    const WrittenSize written = writtenSize(value);
+    if (written.changed) size.plain = false;
+    return written.size;
+  });
+  return size;
 }
 
-char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t size,
+char* writeEntryFields(char* out, const ArticleRecord& record, EntryFieldsSize size,
                        const EntryLayout& layout) {
   if (!yieldsEntry(record, layout)) return out;
-  // Escaping that adds nothing means no value holds a special byte: then the
-  // values are copied without looking at them again.
-  const bool plain =
-      size == fieldLinesSize(record, layout, [](std::string_view v) { return v.size(); });
+  // When sizing found no byte to escape or drop, the values are copied
+  // without looking at them again.
   const EntryTypes type = typeBit(record.type);
   for (const FieldLine& line : layout.fields) {
     if (!carries(line, record, type)) continue;
     out = put(out, kLineStart);
     out = put(out, line.name);
-    out = putValue(out, line, record.*line.value, plain);
+    out = putValue(out, line, record.*line.value, size.plain);
   }
   return put(out, kEntryClose);
 }
@@ -134,8 +139,8 @@ void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout
   std::string entry{entryOpening(record.type)};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  const std::size_t fieldsSize = entryFieldsSize(record, layout);
-  entry.resize(fieldsStart + fieldsSize);
+  const EntryFieldsSize fieldsSize = entryFieldsSize(record, layout);
+  entry.resize(fieldsStart + fieldsSize.bytes);
   writeEntryFields(entry.data() + fieldsStart, record, fieldsSize, layout);
   out.write(entry);
 }

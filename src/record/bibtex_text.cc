@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "record/bibtex_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,24 @@ constexpr bool isSpecial(unsigned char c) {
          c == '{' || static_cast<unsigned char>(c - '}') < 2;
 }
 
+// Tab and CR are the only bytes below 0x20 with (c | 4) == 0x0D, which
+// spares the vector scan one comparison.
+constexpr bool isDroppedByte(unsigned char c) {
+  return (c < 0x20 && (c | 4) != 0x0D && c != '\n') || c == 0x7F;
+}
+
+// A byte the writer has to look at: one it escapes or one it drops.
+constexpr bool needsWork(unsigned char c) { return isSpecial(c) || isDroppedByte(c); }
+
+// needsWork as a table, for the bytes short of a whole vector: one load a
+// byte, where the tests above take several.
+constexpr std::array<bool, 256> makeWorkTable() {
+  std::array<bool, 256> work{};
+  for (int c = 0; c < 256; ++c) work[c] = needsWork(static_cast<unsigned char>(c));
+  return work;
+}
+constexpr std::array<bool, 256> kNeedsWork = makeWorkTable();
+
 // Sixteen bytes as one vector; GCC and clang turn the operations below into
 // SIMD instructions where the machine has them, and into plain code where not.
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
@@ -30,25 +49,32 @@ int firstNonZeroByte(std::uint64_t word) {
 #endif
 }
 
-// A byte of all ones for each of the sixteen bytes at `at` that is special.
-Bytes16 specialsIn16(const char* at) {
+// A byte of all ones for each of the sixteen bytes at `at` that needs work:
+// a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
+// the control bytes, with '|' and with tab, LF and CR taken out again by
+// exclusive or (each lies inside its range). Fewer operations than testing
+// each set on its own.
+Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  return reinterpret_cast<Bytes16>(((v - static_cast<unsigned char>('#')) < 4) |
-                                   ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
-                                   ((v - static_cast<unsigned char>('}')) < 2));
+  const auto specials =
+      ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
+  const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
+  const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+  return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
 }
 
-// Skips plain bytes sixteen at a time: most fields hold no special byte.
-const char* findSpecial(const char* at, const char* end) {
+// Skips bytes written as they are sixteen at a time: most fields hold no
+// byte that needs work.
+const char* findWork(const char* at, const char* end) {
   for (; end - at >= 16; at += 16) {
-    const Bytes16 hit = specialsIn16(at);
+    const Bytes16 hit = workIn16(at);
     std::uint64_t halves[2];
     std::memcpy(halves, &hit, sizeof halves);
     if ((halves[0] | halves[1]) == 0) continue;
     return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
   }
-  while (at < end && !isSpecial(static_cast<unsigned char>(*at))) ++at;
+  while (at < end && !kNeedsWork[static_cast<unsigned char>(*at)]) ++at;
   return at;
 }
 
@@ -73,31 +99,51 @@ constexpr std::array<std::string_view, 256> makeEscapes() {
 
 constexpr std::array<std::string_view, 256> kEscapes = makeEscapes();
 
+// The sizes above count on each byte that needs work being either escaped
+// or dropped, never both.
+constexpr bool escapesFitTheScan() {
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isSpecial(byte) == kEscapes[byte].empty() || (isSpecial(byte) && isDroppedByte(byte))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(escapesFitTheScan());
+
 }  // namespace
 
 std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
 
-std::size_t escapedSize(std::string_view text) {
-  std::size_t size = text.size();
+bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
+
+WrittenSize writtenSize(std::string_view text) {
+  WrittenSize written{text.size(), false};
   const char* end = text.data() + text.size();
-  for (const char* at = findSpecial(text.data(), end); at < end; at = findSpecial(at + 1, end)) {
-    size += kEscapes[static_cast<unsigned char>(*at)].size() - 1;
+  for (const char* at = findWork(text.data(), end); at < end; at = findWork(at + 1, end)) {
+    // An escaped byte grows into its brace group, a dropped one (no escape)
+    // shrinks to nothing.
+    written.size = written.size - 1 + kEscapes[static_cast<unsigned char>(*at)].size();
+    written.changed = true;
   }
-  return size;
+  return written;
 }
+
+std::size_t escapedSize(std::string_view text) { return writtenSize(text).size; }
 
 char* putEscaped(char* out, std::string_view text) {
   const char* at = text.data();
   const char* end = at + text.size();
   while (at < end) {
-    const char* special = findSpecial(at, end);
-    std::memcpy(out, at, static_cast<std::size_t>(special - at));
-    out += special - at;
-    if (special == end) break;
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(*special)];
-    std::memcpy(out, escape.data(), escape.size());
-    out += escape.size();
-    at = special + 1;
+    const char* work = findWork(at, end);
+    std::memcpy(out, at, static_cast<std::size_t>(work - at));
+    out += work - at;
+    if (work == end) break;
+    // A dropped byte has no escape (and no bytes to copy from).
+    const std::string_view escape = kEscapes[static_cast<unsigned char>(*work)];
+    if (!escape.empty()) out = std::copy(escape.begin(), escape.end(), out);
+    at = work + 1;
   }
   return out;
 }
