@@ -119,5 +119,27 @@ TEST(Escaping, FindsSpecialsAtEveryPosition) {
   EXPECT_EQ(escaped(""), "");
 }
 
+// Every byte value at every offset of texts that the quick skip reads in
+// blocks of sixteen (alone, and filling a whole block) must come out as the
+// same byte does on its own, which the tests above pin down.
+TEST(Escaping, EveryByteAtEveryOffsetOfABlockEscapesAsAlone) {
+  for (int value = 0; value < 256; ++value) {
+    const char byte = static_cast<char>(value);
+    const std::string alone = escaped(std::string(1, byte));
+    for (std::size_t size : {16, 17, 32, 47}) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, 'a');
+        text[at] = byte;
+        std::string want = text;
+        want.replace(at, 1, alone);
+        EXPECT_EQ(escaped(text), want) << "byte " << value << ", " << size << " bytes, at " << at;
+      }
+    }
+    std::string block;
+    for (int i = 0; i < 16; ++i) block += alone;
+    EXPECT_EQ(escaped(std::string(16, byte)), block) << "byte " << value << " filling a block";
+  }
+}
+
 }  // namespace
 }  // namespace refloom

@@ -130,5 +130,18 @@ TEST(BracedNames, EachNameBracedEscapedAndJoined) {
   for (const auto& [lines, want] : cases) EXPECT_EQ(bracedNames(lines), want) << lines;
 }
 
+// A DT value of blanks names no document type: a book or series record
+// without pages is then a whole book, as with no DT at all.
+TEST(CompleteEntryType, BlankDocumentTypeIsNone) {
+  for (const char* blanks : {" ", "   ", "\t", " \t "}) {
+    for (const char publicationType : {'B', 'S'}) {
+      EXPECT_EQ(completeEntryType(publicationType, blanks, false), EntryType::kBook)
+          << "PT " << publicationType << " DT '" << blanks << "'";
+      EXPECT_EQ(completeEntryType(publicationType, blanks, true), EntryType::kInCollection)
+          << "PT " << publicationType << " DT '" << blanks << "' with pages";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace refloom

@@ -222,5 +222,22 @@ TEST(RealExports, CrlfAndLfFormsConvertAlike) {
   }
 }
 
+// Long runs of empty lines, which line counting goes over in blocks: the
+// lines after them keep their numbers. Any run of 511 holds a whole block of
+// 256 empty lines wherever the counting stands.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyRuns, Warned,
+    ::testing::Values(
+        WarningCase{"AtTheStart", std::string(256, '\n') + "JUNK\n" + testing::exportOf(kJournal),
+                    at(257, kSkipped)},
+        WarningCase{"BetweenRecords",
+                    testing::header() + kJournal + std::string(511, '\n') + "JUNK\n" + kJournal +
+                        std::string(1000, '\n') + "MORE\n" + kJournal,
+                    at(518, kSkipped) + at(1523, kSkipped)},
+        WarningCase{"BeforeARecordWithoutAuthor",
+                    testing::header() + kJournal + std::string(600, '\n') + "PT J\nTI T\nER\n",
+                    at(607, kNoAuthor)}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace refloom

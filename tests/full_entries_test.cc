@@ -444,5 +444,20 @@ TEST(FullGoldenCases, MatchByteForByte) {
   EXPECT_GT(cases, 0) << "no golden cases found";
 }
 
+// A DT line of blanks, as a padded export can have, says nothing about the
+// type: the record is typed as one without DT.
+INSTANTIATE_TEST_SUITE_P(
+    BlankTypes, FullEntries,
+    ::testing::Values(
+        FullCase{"BookWithBlankTypeIsABook",
+                 "PT B\nAU BROWN, D\nTI A VOLUME\nDT    \nPY 2001\nER\n",
+                 entry("book", "brown2001",
+                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
+        FullCase{"SeriesVolumeWithTabTypeIsABook",
+                 "PT S\nAU BROWN, D\nTI A VOLUME\nDT \t \nPY 2001\nER\n",
+                 entry("book", "brown2001",
+                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})}),
+    [](const auto& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace refloom

@@ -457,5 +457,95 @@ TEST(EarlyEnd, ShortOrQuietWaitsSayNothing) {
   }
 }
 
+// Starts a run of the large export into out.bib in `dir` whose listing goes
+// into a pipe nobody reads, and sends it `signal` once it has written entries.
+Ended interruptedInItsWritePass(const fs::path& dir, int signal) {
+  writeFile(dir / "big.txt", largeExport());
+  int listing[2];
+  if (::pipe(listing) != 0) return {};
+  const Child child = start(dir, launchOf({"big.txt", "out.bib"}, listing[1]));
+  ::close(listing[1]);
+  EXPECT_TRUE(grewPast(dir / "out.bib", 0)) << "the run wrote no entry";
+  ::kill(child.pid, signal);
+  const Ended ended = wait(child);
+  ::close(listing[0]);
+  return ended;
+}
+
+// An output that existed but was empty is an earlier file like any other:
+// an interruption cuts it back to empty, and neither removes it nor leaves
+// a part of the entries in it.
+TEST(EmptyEarlierOutput, InterruptionCutsItBackToEmpty) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    TempDir dir;
+    writeFile(dir / "out.bib", "");
+    const Ended ended = interruptedInItsWritePass(dir.path(), signal);
+    EXPECT_EQ(ended.signal, signal);
+    EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+    EXPECT_TRUE(fs::exists(dir / "out.bib")) << "the run removed a file it did not create";
+    EXPECT_EQ(readFile(dir / "out.bib"), "");
+  }
+}
+
+// The same for runs that fail part way.
+TEST(EmptyEarlierOutput, FailedRunCutsItBackToEmpty) {
+  for (const CutOffRun& cutOff : kCutOffRuns) {
+    SCOPED_TRACE(cutOff.name);
+    TempDir dir;
+    writeFile(dir / "big.txt", largeExport());
+    writeFile(dir / "out.bib", "");
+    const Launch launch = cutOff.launch();
+    const Ended ended = run(dir.path(), launch);
+    if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, cutOff.err);
+    EXPECT_TRUE(fs::exists(dir / "out.bib")) << "the run removed a file it did not create";
+    EXPECT_EQ(readFile(dir / "out.bib"), "");
+  }
+}
+
+// Waits until process `pid` holds `file` open, or a few seconds have passed.
+bool holdsOpen(pid_t pid, const fs::path& file) {
+  const fs::path wanted = fs::canonical(file);
+  const fs::path descriptors = fs::path("/proc") / std::to_string(pid) / "fd";
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code ignored;
+    for (const fs::directory_entry& fd : fs::directory_iterator(descriptors, ignored)) {
+      if (fs::read_symlink(fd.path(), ignored) == wanted) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A run that opened the file another run created, and waits for its lock,
+// while that run is interrupted and removes the file: appending to the
+// removed file would lose every entry, so the waiting run makes the file
+// anew and writes into that.
+TEST(ConcurrentRuns, RunMeetingARemovedFileMakesItAnew) {
+  TempDir dir;
+  writeFile(dir / "export.txt", largeExport());
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  int listing[2];
+  ASSERT_EQ(::pipe(listing), 0);
+  const Child first = start(dir / "a", launchOf({"../export.txt", "../out.bib"}, listing[1]));
+  ::close(listing[1]);
+  ASSERT_TRUE(grewPast(dir / "out.bib", 0)) << "the first run wrote no entry";
+  const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
+  const bool met = holdsOpen(second.pid, dir / "out.bib");
+  ::kill(first.pid, SIGTERM);
+  const Ended interrupted = wait(first);
+  ::close(listing[0]);
+  const Ended waited = wait(second);
+  ASSERT_TRUE(met) << "the second run never opened the first run's file";
+  EXPECT_EQ(interrupted.signal, SIGTERM);
+  EXPECT_EQ(waited.status, 0);
+  EXPECT_EQ(waited.err, "");
+  EXPECT_TRUE(readFile(dir / "out.bib") == testing::convert(largeExport()).entries)
+      << "out.bib does not hold exactly the second run's entries";
+}
+
 }  // namespace
 }  // namespace refloom
