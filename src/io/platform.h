@@ -6,6 +6,8 @@
 // of a failure, or 0, unless it says otherwise.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -41,6 +43,9 @@ void openStandardDescriptors();
 // A closed pipe or a file size limit then fails a write, which is reported,
 // rather than ending the process.
 void ignoreWriteSignals();
+
+// Writes up to `size` bytes on `fd`: how many, or -1 with errno set.
+ssize_t writeSome(int fd, const void* bytes, std::size_t size);
 
 // Writes `pieces` one after the other on standard error in one call, as a
 // message that does not mix with another process's; allocates nothing.

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "io/platform.h"
 #include "record/page_buffer.h"
 
 namespace refloom {
@@ -47,7 +47,7 @@ class FileSink final : public OutputSink {
   using WriteCall = ssize_t (*)(int fd, const void* bytes, std::size_t size);
 
   explicit FileSink(int fd, std::size_t bufferSize = std::size_t{1} << 20,
-                    WriteCall writeCall = ::write);
+                    WriteCall writeCall = platform::writeSome);
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink() override;  // does not flush: call flush() and check error()

@@ -6,6 +6,10 @@
 // so every buffer handed to read or write is one of these.
 #pragma once
 
+#ifdef _WIN32
+#include <malloc.h>
+#endif
+
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +42,22 @@ class PageBuffer {
   }
 
  private:
+  // The Windows C runtime has no aligned_alloc, but a pair of its own.
   struct Free {
+#ifdef _WIN32
+    void operator()(char* bytes) const { ::_aligned_free(bytes); }
+#else
     void operator()(char* bytes) const { std::free(bytes); }
+#endif
   };
   using Bytes = std::unique_ptr<char, Free>;
 
   static char* allocate(std::size_t size) {
+#ifdef _WIN32
+    void* bytes = ::_aligned_malloc(roundUpToPage(size == 0 ? 1 : size), kPageSize);
+#else
     void* bytes = std::aligned_alloc(kPageSize, roundUpToPage(size == 0 ? 1 : size));
+#endif
     if (bytes == nullptr) throw std::bad_alloc();
     return static_cast<char*>(bytes);
   }

@@ -1,0 +1,37 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Mapped memory on Windows: committed pages from VirtualAlloc, which come
+// zero-filled. Large pages need a privilege that ordinary users lack, so a
+// block that asks for huge pages gets plain ones, rounded up alike.
+#include <windows.h>
+
+#include <new>
+
+#include "io/memory.h"
+
+namespace refloom {
+
+namespace {
+
+constexpr std::size_t kPageSize = 4096;
+
+std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+}  // namespace
+
+MappedMemory::MappedMemory(std::size_t size, bool hugePages)
+    : size_(roundUp(size, hugePages ? kHugePageSize : kPageSize)) {
+  void* block = ::VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (block == nullptr) throw std::bad_alloc();
+  data_ = static_cast<char*>(block);
+}
+
+MappedMemory::MappedMemory(MappedMemory&& other) noexcept : data_(other.data_), size_(other.size_) {
+  other.data_ = nullptr;
+}
+
+MappedMemory::~MappedMemory() {
+  if (data_ != nullptr) ::VirtualFree(data_, 0, MEM_RELEASE);
+}
+
+}  // namespace refloom
