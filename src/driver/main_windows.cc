@@ -3,8 +3,9 @@
 // refloom.exe: the arguments are read as Windows keeps them, in UTF-16, and
 // turned into UTF-8 once here, so that every name inside the program is
 // UTF-8 as on POSIX systems and `Müller-2024.txt` opens as typed.
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

@@ -264,12 +264,19 @@ int identityOfName(const char* name, FileIdentity& identity) {
 
 namespace {
 
+// The handle this process locked last. A Windows lock is not taken twice,
+// even by its holder, where flock() just holds on: asking again for the
+// lock one already has succeeds here, as it does there.
+HANDLE lockedHandle = INVALID_HANDLE_VALUE;
+
 // The whole file, and all it may grow to, locked as one range.
 int lockWith(int fd, DWORD flags) {
   const HANDLE handle = handleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  if (handle == lockedHandle) return 0;
   OVERLAPPED from{};
   if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | flags, 0, MAXDWORD, MAXDWORD, &from)) {
+    lockedHandle = handle;
     return 0;
   }
   const DWORD error = ::GetLastError();
@@ -303,7 +310,10 @@ int duplicate(int fd, int& copy) {
   return copy < 0 ? errno : 0;
 }
 
-int closeFile(int fd) { return ::_close(fd) == 0 ? 0 : errno; }
+int closeFile(int fd) {
+  if (handleOf(fd) == lockedHandle) lockedHandle = INVALID_HANDLE_VALUE;
+  return ::_close(fd) == 0 ? 0 : errno;
+}
 
 std::int64_t nowInMilliseconds() { return static_cast<std::int64_t>(::GetTickCount64()); }
 
