@@ -5,27 +5,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "driver/key_suffixes.h"
 
 namespace refloom {
 
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool endsKey(char c) {
   return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '}' || c == ')';
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 std::size_t skipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && isBlank(text[at])) ++at;
+  while (at < text.size() && ascii::isBlank(text[at])) ++at;
   return at;
 }
 
@@ -36,58 +28,47 @@ constexpr std::size_t kLongestEntryLine = std::size_t{64} << 10;
 
 std::uint64_t KeySet::hashOf(std::string_view key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+  for (char c : key)
+    hash = (hash ^ static_cast<unsigned char>(ascii::toLower(c))) * 1099511628211ull;
   return hash ^ (hash >> 29);
 }
 
-std::size_t KeySet::slotOf(std::string_view key, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const std::uint32_t held = slots_[at];
-    if (held == 0) return at;
-    const Key& candidate = keys_[held - 1];
-    if (candidate.hash == hash &&
-        equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key)) {
-      return at;
-    }
-  }
-}
-
-void KeySet::growTable() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
-  slots_.swap(slots);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-    std::size_t at = keys_[i].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = i + 1;
-  }
+bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
+  const Key& candidate = keys_[slot.keyNumber - 1];
+  return candidate.hash == hash &&
+         ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
 bool KeySet::insert(std::string_view key) {
-  if ((keys_.size() + 1) * 2 > slots_.size()) growTable();
+  // At most half full, so that probes stay short.
+  if ((keys_.size() + 1) * 2 > table_.capacity()) {
+    table_.rebuild(
+        table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
+        [&](Slot slot) { return keys_[slot.keyNumber - 1].hash; });
+  }
   const std::uint64_t hash = hashOf(key);
-  const std::size_t at = slotOf(key, hash);
-  if (slots_[at] != 0) return false;
+  Slot& at = table_.find(hash, holding(key, hash));
+  if (!at.empty()) return false;
   keys_.push_back({text_.size(), key.size(), hash});
   text_.append(key);
-  slots_[at] = static_cast<std::uint32_t>(keys_.size());
+  table_.fill(at, Slot{static_cast<std::uint32_t>(keys_.size())});
   return true;
 }
 
 bool KeySet::contains(std::string_view key) const {
   if (keys_.empty()) return false;
-  return slots_[slotOf(key, hashOf(key))] != 0;
+  const std::uint64_t hash = hashOf(key);
+  return !table_.find(hash, holding(key, hash)).empty();
 }
 
 std::optional<std::string_view> entryKeyOf(std::string_view line) {
   std::size_t at = skipBlanks(line, 0);
   if (at == line.size() || line[at] != '@') return std::nullopt;
   const std::size_t typeStart = ++at;
-  while (at < line.size() && isAsciiLetter(line[at])) ++at;
+  while (at < line.size() && ascii::isLetter(line[at])) ++at;
   const std::string_view type = line.substr(typeStart, at - typeStart);
-  if (type.empty() || equalsIgnoringCase(type, "comment") || equalsIgnoringCase(type, "string") ||
-      equalsIgnoringCase(type, "preamble")) {
+  if (type.empty() || ascii::equalsIgnoringCase(type, "comment") ||
+      ascii::equalsIgnoringCase(type, "string") || ascii::equalsIgnoringCase(type, "preamble")) {
     return std::nullopt;
   }
   at = skipBlanks(line, at);
@@ -143,12 +124,13 @@ void EntryKeyScanner::scanLines(const char* at, const char* end) {
   while (at < end) {
     const void* found = std::memchr(at, '@', static_cast<std::size_t>(end - at));
     const char* sign = found == nullptr ? end : static_cast<const char*>(found);
-    // Where the line holding the sign (or the block's last line) begins.
-    const void* lastNewline = sign > lineStart
-        ? ::memrchr(lineStart, '\n', static_cast<std::size_t>(sign - lineStart))
-        : nullptr;
-    if (lastNewline != nullptr) lineStart = static_cast<const char*>(lastNewline) + 1;
-    const bool blanksBefore = std::all_of(lineStart, sign, isBlank);
+    // Whether only blanks precede the sign on its line (or the block's last
+    // line): stepping back over blanks reaches a line start. Then the line
+    // starts where they do.
+    const char* blanksStart = sign;
+    while (blanksStart > lineStart && ascii::isBlank(blanksStart[-1])) --blanksStart;
+    const bool blanksBefore = blanksStart == lineStart || blanksStart[-1] == '\n';
+    if (blanksBefore) lineStart = blanksStart;
     if (sign == end) {
       // The block ends inside a line: keep it if an '@' may still follow.
       if (lineStart < end) {
@@ -204,12 +186,13 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
     if (!hasEntry[i] || (firstHolder[i] && !taken.contains(keys[i]))) continue;
     const std::string_view base = std::string_view(keys[i]).substr(0, baseSizes[i]);
     std::string loweredBase{base};
-    for (char& c : loweredBase) c = lowerAscii(c);
+    for (char& c : loweredBase) c = ascii::toLower(c);
     std::size_t& ordinal = nextOrdinal[loweredBase];
     for (;; ++ordinal) {
       candidate.assign(base);
       candidate.append(keySuffix(ordinal));
-      if (!taken.contains(candidate) && !runKeys.contains(candidate) && !moved.contains(candidate)) {
+      if (!taken.contains(candidate) && !runKeys.contains(candidate) &&
+          !moved.contains(candidate)) {
         break;
       }
     }
