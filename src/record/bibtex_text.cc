@@ -77,29 +77,31 @@ constexpr std::array<std::string_view, 256> kEscapes = makeEscapes();
 
 std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
 
-std::size_t escapedSize(std::string_view text) {
-  std::size_t size = text.size();
-  const char* end = text.data() + text.size();
-  for (const char* at = findSpecial(text.data(), end); at < end; at = findSpecial(at + 1, end)) {
-    size += kEscapes[static_cast<unsigned char>(*at)].size() - 1;
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (const char* special = findSpecial(at, end); special < end; special = findSpecial(at, end)) {
+    out.put({at, static_cast<std::size_t>(special - at)});
+    out.putEscape(kEscapes[static_cast<unsigned char>(*special)]);
+    at = special + 1;
   }
-  return size;
+  out.put({at, static_cast<std::size_t>(end - at)});
+}
+
+template void escapeTo(CountingOutput&, std::string_view);
+template void escapeTo(CopyingOutput&, std::string_view);
+
+std::size_t escapedSize(std::string_view text) {
+  CountingOutput out;
+  escapeTo(out, text);
+  return out.size();
 }
 
 char* putEscaped(char* out, std::string_view text) {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at < end) {
-    const char* special = findSpecial(at, end);
-    std::memcpy(out, at, static_cast<std::size_t>(special - at));
-    out += special - at;
-    if (special == end) break;
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(*special)];
-    std::memcpy(out, escape.data(), escape.size());
-    out += escape.size();
-    at = special + 1;
-  }
-  return out;
+  CopyingOutput copy(out);
+  escapeTo(copy, text);
+  return copy.end();
 }
 
 }  // namespace refloom
