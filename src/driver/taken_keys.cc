@@ -28,8 +28,9 @@ constexpr std::size_t kLongestEntryLine = std::size_t{64} << 10;
 
 std::uint64_t KeySet::hashOf(std::string_view key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (char c : key)
+  for (char c : key) {
     hash = (hash ^ static_cast<unsigned char>(ascii::toLower(c))) * 1099511628211ull;
+  }
   return hash ^ (hash >> 29);
 }
 
@@ -191,8 +192,7 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
     for (;; ++ordinal) {
       candidate.assign(base);
       candidate.append(keySuffix(ordinal));
-      if (!taken.contains(candidate) && !runKeys.contains(candidate) &&
-          !moved.contains(candidate)) {
+      if (!taken.contains(candidate) && !runKeys.contains(candidate) && !moved.contains(candidate)) {
         break;
       }
     }

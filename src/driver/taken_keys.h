@@ -74,8 +74,8 @@ class EntryKeyScanner {
   void scanLines(const char* at, const char* end);
 
   KeySet& keys_;
-  std::string partial_;        // the unfinished start of a line that may open an entry
-  bool skippingLine_ = false;  // the rest of the current line opens nothing
+  std::string partial_;         // the unfinished start of a line that may open an entry
+  bool skippingLine_ = false;   // the rest of the current line opens nothing
 };
 
 // A key that was changed because it was taken.
