@@ -17,7 +17,8 @@
 //  7. Warnings change neither the console text nor the entries, and each is
 //     one line starting "refloom: warning: ".
 //  8. Converting again into an output file that holds the first run's entries
-//     gives keys that no entry of either run holds already (ignoring case).
+//     gives keys that no entry of either run holds already (ignoring case),
+//     the file's keys read wherever an '@' stands, values included.
 //  9. fixKeys on a list of keys made from the input gives what the key rule,
 //     written out directly, gives: one key per input byte (up to 128), from
 //     a tiny alphabet whose pieces end in suffix letters, so keys collide,
@@ -41,6 +42,7 @@
 #include "direct_key_rule.h"
 #include "driver/conversion.h"
 #include "driver/key_suffixes.h"
+#include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/article_record.h"
 #include "record/output_sink.h"
@@ -124,10 +126,13 @@ std::vector<std::string_view> keysOf(const Outcome& outcome) {
   return keys;
 }
 
-// Whether a key reads back from a .bib as it was written: keys with bytes
-// that end a key there (the year may hold a space) cannot be checked.
+// Whether a key reads back from a .bib as it was written: an empty key, one
+// with a byte that ends a key there (white space, , { } ( ) " = % # ~ \ ^)
+// and one longer than the scanner keeps cannot be checked.
 bool readsBackWhole(std::string_view key) {
-  return key.find_first_of(std::string_view(", \t\r\n})", 7)) == std::string_view::npos;
+  return !key.empty() && key.size() <= refloom::kLongestKey &&
+         key.find_first_of(std::string_view(" \t\r\n\f\v,{}()\"=%#~\\^")) ==
+             std::string_view::npos;
 }
 
 void checkAppendingToItself(const Outcome& first, std::string_view input,

@@ -61,6 +61,37 @@ TEST(WriteRecord, NoAuthorMeansNoEntryWhateverElseIsSet) {
   EXPECT_EQ(written(record), "");
 }
 
+// Values lose the control bytes TeX refuses, but whether a field is written,
+// and whether there is an entry at all, is told from the value as read.
+TEST(WriteRecord, ControlBytesLeaveValuesThatStillCount) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string author;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"ControlBytesDropped", "Z\x01Y\x7f C\x1f", "Smith, J\x0b",
+       "@article { k,\n     Title = {ZY C},\n     Author = {Smith, J}\n}\n\n"},
+      {"TabAndCrStay", "A\tB\rC", "Smith, J",
+       "@article { k,\n     Title = {A\tB\rC},\n     Author = {Smith, J}\n}\n\n"},
+      {"ControlBytesAloneGiveAnEmptyValue", std::string("\0\x02", 2), "Smith, J",
+       "@article { k,\n     Title = {},\n     Author = {Smith, J}\n}\n\n"},
+      {"AuthorOfControlBytesAloneStillGivesAnEntry", "", "\x01\x7f",
+       "@article { k,\n     Author = {}\n}\n\n"},
+      // Two dropped bytes and one escape leave the size as it was.
+      {"DroppedAndEscapedBytesThatKeepTheSize", "A\x01\x02[", "Smith, J",
+       "@article { k,\n     Title = {A{[}},\n     Author = {Smith, J}\n}\n\n"},
+  };
+  for (const Case& c : cases) {
+    ArticleRecord record;
+    record.key = "k";
+    record.title = c.title;
+    record.author = c.author;
+    EXPECT_EQ(written(record), c.want) << c.name;
+  }
+}
+
 TEST(ArticleRecord, ClearEmptiesEveryField) {
   ArticleRecord record;
   for (std::string* field : {&record.key, &record.journal, &record.title, &record.author,
@@ -126,6 +157,16 @@ TEST(EntryFields, WriterFillsExactlyTheMeasuredRoom) {
        &kFullLayout, false,
        ",\n     author = {{A {\\&} B}},\n     title = {50{\\%} off},\n     publisher = {P {\\&} "
        "Q}\n}\n\n"},
+      // Two dropped bytes and one escape keep the size of the value as read.
+      {"DroppedAndEscapedBytesThatKeepTheSizeAreStillWritten",
+       [](ArticleRecord& r) {
+         r.author = "Doe, J";
+         r.title = "A\x01\x02[";
+       },
+       &kDefaultLayout, false, ",\n     Title = {A{[}},\n     Author = {Doe, J}\n}\n\n"},
+      {"DroppedBytesAloneShrinkTheValue",
+       [&](ArticleRecord& r) { r.author = longPlain + "\x7f\x1f"; }, &kDefaultLayout, false,
+       ",\n     Author = {" + longPlain + "}\n}\n\n"},
       {"NoEntryTakesNoRoom", [](ArticleRecord& r) { r.title = "No author"; }, &kDefaultLayout, true,
        ""},
   };

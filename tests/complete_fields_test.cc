@@ -122,6 +122,9 @@ TEST(BracedNames, EachNameBracedEscapedAndJoined) {
       {"ATLAS Collaboration", "{ATLAS Collaboration}"},
       {"IEEE\nACM", "{IEEE} and {ACM}"},
       {"R&D Group\n\n  \nX_Y", "{R{\\&}D Group} and {X{\\_}Y}"},
+      // Control bytes are dropped as in every value; a name of them alone
+      // is not blank, so it stays as an empty group.
+      {"CMS\x0b Group\x7f\n\x01\x02", "{CMS Group} and {}"},
       {"", ""},
   };
   for (const auto& [lines, want] : cases) EXPECT_EQ(bracedNames(lines), want) << lines;

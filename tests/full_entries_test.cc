@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
             "PT J\nCA R&D GROUP\n   CMS Collaboration\nTI T\nER\n",
             entry("article", "r&d",
                   {{"author", "{{R{\\&}D GROUP} and {CMS Collaboration}}"}, {"title", "{T}"}})},
+        // Group authors are escaped by the reader, and lose control bytes
+        // there as every value does; a name of them alone stays as {}.
+        FullCase{"GroupAuthorsLoseControlBytes",
+                 "PT J\nCA ATLAS Collaboration\n   CMS\x0b Collaboration\x7f\n   \x01\x02\n"
+                 "TI T\nPY 2020\nER\n",
+                 entry("article", "atlas2020",
+                       {{"author", "{{ATLAS Collaboration} and {CMS Collaboration} and {}}"},
+                        {"title", "{T}"},
+                        {"year", "{2020}"}})},
         FullCase{"BookGroupAuthorWhenThereIsNoOther", "PT C\nGP IEEE\nTI T\nSO PROC\nPY 2024\nER\n",
                  entry("inproceedings", "ieee2024",
                        {{"author", "{{IEEE}}"},

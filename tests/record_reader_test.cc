@@ -128,6 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith", {{"Title", "50{\\%} Of {\\textbraceleft}x{\\textbraceright} \"q\" "
                                            "{\\&} A{\\_}b"},
                                  {"Author", "Smith, J"}})},
+        // Then every value loses the control bytes that stop pdflatex;
+        // tab and a CR inside a line stay.
+        ReaderCase{"ControlBytesLeaveEveryValue",
+                   "PT J\nAU SMITH, J\n   DOE,\x01 B\nTI THE\x7f TITLE\nSO JOURNAL\x1b\n"
+                   "DE A\x0c\nID B\x0e\nAB TEXT\x08 HERE\tAND\rTHERE\nVL 1\x02\nIS 2\x03\n"
+                   "BP 3\x04\nEP 4\x05\nPY 2001\nER\n",
+                   bib("smith2001", {{"Journal", "Journal"},
+                                     {"Year", "2001"},
+                                     {"Title", "The Title"},
+                                     {"Author", "Smith, J and Doe, B"},
+                                     {"Keywords", "B; A"},
+                                     {"Abstract", "TEXT HERE\tAND\rTHERE"},
+                                     {"Pages", "3--4"},
+                                     {"Volume", "1"},
+                                     {"Issue", "2"}})},
+        ReaderCase{"ValueOfControlBytesAloneIsWrittenEmpty",
+                   "PT J\nAU SMITH, J\nTI \x01\x02\x7f\nVL \x1b\nER\n",
+                   bib("smith", {{"Title", ""}, {"Author", "Smith, J"}, {"Volume", ""}})},
         ReaderCase{"KeyLosesBytesThatBreakIt",
                    "PT J\nAU SMITH,J\n   O'BRIEN, K\nPY {2001}\nER\n",
                    bib("smithj2001", {{"Year", "{\\textbraceleft}2001{\\textbraceright}"},
@@ -167,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"JournalTypeFollowedByMoreText", "PT JOURNAL\nAU SMITH, J\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},
         ReaderCase{"RecordWithoutAuthorWritesNothing", "PT J\nTI ALONE\nPY 2001\nER\n", ""},
-        ReaderCase{"BytesAboveAsciiAndNulAreCopied",
+        ReaderCase{"BytesAboveAsciiAreCopiedNulIsDropped",
                    "PT J\nAU \xC3\x85STR\xC3\x96M, J\nTI A\0B \xFF\nER\n"s,
-                   bib("\xC3\x85str\xC3\x96m", {{"Title", "A\0b \xFF"s},
+                   bib("\xC3\x85str\xC3\x96m", {{"Title", "Ab \xFF"s},
                                                 {"Author", "\xC3\x85str\xC3\x96m, J"}})}),
     [](const auto& info) { return info.param.name; });
 

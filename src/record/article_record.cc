@@ -37,7 +37,7 @@ bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type
 }
 
 // Whether text values are escaped, or copied as they are because the
-// measure found no special byte in them.
+// measure found no byte in them to escape or drop.
 enum class TextValues : bool { kEscaped, kPlain };
 
 // Gives `out` the value part of `line`: " = {value}" or " = value".
@@ -54,6 +54,7 @@ void putValue(Output& out, const FieldLine& line, std::string_view value, TextVa
       out.put(kBracedEnd);
       return;
     case ValueForm::kEscaped:
+      // The reader wrote it through putEscaped: escaped, control bytes gone.
       out.put(kBracedStart);
       out.put(value);
       out.put(kBracedEnd);
@@ -104,8 +105,8 @@ FieldsMeasure measureEntryFields(const ArticleRecord& record, const EntryLayout&
 char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
                        const EntryLayout& layout) {
   if (measure.size == 0) return out;
-  // Without a special byte the values are copied without looking at them
-  // again.
+  // When measuring found no byte to escape or drop, the values are copied
+  // without looking at them again.
   CopyingOutput copy(out);
   putFieldLines(copy, record, layout, measure.plain ? TextValues::kPlain : TextValues::kEscaped);
   return copy.end();

@@ -59,12 +59,14 @@ extern const EntryLayout kFullLayout;
 // The entry's field lines and its closing "\n}\n\n": every part of the entry
 // that follows the citation key. Empty for a record that yields no entry
 // under `layout` (in the default layout: one without an author). Values are
-// escaped (see bibtex_text.h). Both functions run one writer, the first
+// escaped and lose control bytes (see bibtex_text.h); whether a field is
+// written is told from its value as read. Both functions run one writer, the first
 // counting what the second copies, so callers can place the text where they
 // like in exactly the room it takes.
 struct FieldsMeasure {
   std::size_t size = 0;
-  // No text value holds a special byte: writing copies them as they are.
+  // No text value is changed by writing (nothing escaped or dropped), so
+  // writing copies them as they are.
   bool plain = true;
 };
 FieldsMeasure measureEntryFields(const ArticleRecord& record,

@@ -12,15 +12,15 @@
 
 namespace refloom {
 
-// Takes bytes as they are (`put`) and the escape standing for one special
-// byte of a value (`putEscape`).
+// Takes bytes as they are (`put`) and what stands for one byte of a value
+// that is escaped or dropped (`putEscape`; empty for a dropped byte).
 template <typename Output>
 concept TextOutput = requires(Output& out, std::string_view bytes) {
   out.put(bytes);
   out.putEscape(bytes);
 };
 
-// Counts the bytes it is given, and the escapes among them.
+// Counts the bytes it is given, and the bytes escaped or dropped.
 class CountingOutput {
  public:
   void put(std::string_view bytes) { size_ += bytes.size(); }
@@ -45,7 +45,10 @@ class CopyingOutput {
     std::memcpy(at_, bytes.data(), bytes.size());
     at_ += bytes.size();
   }
-  void putEscape(std::string_view escape) { put(escape); }
+  // A dropped byte's escape is empty and points at nothing to copy from.
+  void putEscape(std::string_view escape) {
+    if (!escape.empty()) put(escape);
+  }
   // Just past the last byte copied.
   char* end() const { return at_; }
 
