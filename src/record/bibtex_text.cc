@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "record/bibtex_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -118,34 +117,35 @@ std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
 
 bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
 
-WrittenSize writtenSize(std::string_view text) {
-  WrittenSize written{text.size(), false};
-  const char* end = text.data() + text.size();
-  for (const char* at = findWork(text.data(), end); at < end; at = findWork(at + 1, end)) {
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text) {
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (const char* work = findWork(at, end); work < end; work = findWork(at, end)) {
+    out.put({at, static_cast<std::size_t>(work - at)});
     // An escaped byte grows into its brace group, a dropped one (no escape)
     // shrinks to nothing.
-    written.size = written.size - 1 + kEscapes[static_cast<unsigned char>(*at)].size();
-    written.changed = true;
+    out.putEscape(kEscapes[static_cast<unsigned char>(*work)]);
+    at = work + 1;
   }
-  return written;
+  out.put({at, static_cast<std::size_t>(end - at)});
+}
+
+template void escapeTo(CountingOutput&, std::string_view);
+template void escapeTo(CopyingOutput&, std::string_view);
+
+WrittenSize writtenSize(std::string_view text) {
+  CountingOutput out;
+  escapeTo(out, text);
+  return {out.size(), out.escapes() != 0};
 }
 
 std::size_t escapedSize(std::string_view text) { return writtenSize(text).size; }
 
 char* putEscaped(char* out, std::string_view text) {
-  const char* at = text.data();
-  const char* end = at + text.size();
-  while (at < end) {
-    const char* work = findWork(at, end);
-    std::memcpy(out, at, static_cast<std::size_t>(work - at));
-    out += work - at;
-    if (work == end) break;
-    // A dropped byte has no escape (and no bytes to copy from).
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(*work)];
-    if (!escape.empty()) out = std::copy(escape.begin(), escape.end(), out);
-    at = work + 1;
-  }
-  return out;
+  CopyingOutput copy(out);
+  escapeTo(copy, text);
+  return copy.end();
 }
 
 }  // namespace refloom

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "record/text_output.h"
+
 namespace refloom {
 
 // What a byte becomes in a field value: `& % $ # _` and `[ ]` their escaped
@@ -19,6 +21,12 @@ std::string_view escapeOf(unsigned char byte);
 // 0x0E-0x1F and DEL, which stop pdflatex ("invalid character"). Tab, LF and
 // CR stay.
 bool isDropped(unsigned char byte);
+
+// Gives `out` the text as a value holds it: each run of bytes written as
+// they are with put, each byte escaped or dropped with putEscape (a dropped
+// byte's escape is empty). Made for CountingOutput and CopyingOutput.
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text);
 
 // The size of `text` once written, and whether writing changes it (a byte
 // escaped or dropped); a text that stays as it is can be copied unseen.
