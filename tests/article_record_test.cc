@@ -137,7 +137,7 @@ TEST(EntryFields, WriterFillsExactlyTheMeasuredRoom) {
       {"SpecialsAtBothEndsOfALongValue",
        [&](ArticleRecord& r) { r.author = "&" + longPlain + "_" + longPlain + "}"; },
        &kDefaultLayout, false,
-       ",\n     Author = {{\\&}" + longPlain + "{\\_}" + longPlain + "{\\textbraceright}}\n}\n\n"},
+       ",\n     Author = {{\\&}" + longPlain + "{\\_}" + longPlain + "\\textbraceright{}}\n}\n\n"},
       {"EscapedAndMacroValuesStayAsTheyAreInAPlainEntry",
        [](ArticleRecord& r) {
          r.type = EntryType::kBook;

@@ -45,11 +45,13 @@ template <TextOutput Output>
 void putValue(Output& out, const FieldLine& line, std::string_view value, TextValues text) {
   switch (line.form) {
     case ValueForm::kText:
+    case ValueForm::kNames:
       out.put(kBracedStart);
       if (text == TextValues::kPlain) {
         out.put(value);
       } else {
-        escapeTo(out, value);
+        escapeTo(out, value,
+                 line.form == ValueForm::kNames ? EscapeStyle::kName : EscapeStyle::kText);
       }
       out.put(kBracedEnd);
       return;
