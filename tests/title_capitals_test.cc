@@ -91,8 +91,11 @@ TEST(TitleCapitals, EdgeCasesComeBackWhole) {
 
 TEST(TitleCapitals, NonAsciiCharactersCountAsLettersAndPassThrough) {
   expectAll({
-      {"capital after an accented letter", "Studies of \xC3\xA9LAN in the field",
-       "Studies of {\xC3\xA9LAN} in the field"},
+      {"capital after a Greek letter",
+       "Studies of \xCE\xB1"
+       "B-Crystallin Folding Today",
+       "Studies of {\xCE\xB1"
+       "B-Crystallin} Folding Today"},
       {"capital after a degree sign",
        "Stable at 25\xC2\xB0"
        "C for weeks",
