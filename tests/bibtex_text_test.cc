@@ -10,30 +10,42 @@
 namespace refloom {
 namespace {
 
-std::string escaped(std::string_view text) {
-  std::string out(escapedSize(text), '\0');
-  const char* end = putEscaped(out.data(), text);
+std::string escaped(std::string_view text, EscapeStyle style = EscapeStyle::kText) {
+  std::string out(escapedSize(text, style), '\0');
+  const char* end = putEscaped(out.data(), text, style);
   EXPECT_EQ(end, out.data() + out.size()) << "size and text disagree for " << text;
   return out;
 }
 
 TEST(Escaping, EachSpecialByteBecomesItsBraceGroup) {
-  const std::pair<char, const char*> cases[] = {
-      {'&', "{\\&}"},
-      {'%', "{\\%}"},
-      {'$', "{\\$}"},
-      {'#', "{\\#}"},
-      {'_', "{\\_}"},
-      {'{', "{\\textbraceleft}"},
-      {'}', "{\\textbraceright}"},
-      {'\\', "{\\textbackslash}"},
-      {'^', "{\\textasciicircum}"},
-      {'~', "{\\textasciitilde}"},
-      {'[', "{[}"},
-      {']', "{]}"},
+  struct SpecialCase {
+    char byte;
+    const char* inText;
+    const char* inNames;  // biber cannot read a name part that begins with "{\text..."
   };
-  for (const auto& [byte, want] : cases) {
-    EXPECT_EQ(escaped(std::string(1, byte)), want) << byte;
+  const SpecialCase cases[] = {
+      {'&', "{\\&}", "{\\&}"},
+      {'%', "{\\%}", "{\\%}"},
+      {'$', "{\\$}", "{\\$}"},
+      {'#', "{\\#}", "{\\#}"},
+      {'_', "{\\_}", "{\\_}"},
+      {'{', "{\\textbraceleft}", "\\textbraceleft{}"},
+      {'}', "{\\textbraceright}", "\\textbraceright{}"},
+      {'\\', "{\\textbackslash}", "\\textbackslash{}"},
+      {'^', "{\\textasciicircum}", "\\textasciicircum{}"},
+      {'~', "{\\textasciitilde}", "\\textasciitilde{}"},
+      {'[', "{[}", "{[}"},
+      {']', "{]}", "{]}"},
+  };
+  for (const SpecialCase& c : cases) {
+    EXPECT_EQ(escaped(std::string(1, c.byte)), c.inText) << c.byte;
+    EXPECT_EQ(escaped(std::string(1, c.byte), EscapeStyle::kName), c.inNames) << c.byte;
+  }
+  // Every other byte is written, or dropped, alike in both.
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    if (std::string_view("&%$#_{}\\^~[]").find(one) != std::string_view::npos) continue;
+    EXPECT_EQ(escaped(one, EscapeStyle::kName), escaped(one)) << byte;
   }
 }
 

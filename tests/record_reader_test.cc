@@ -128,6 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith", {{"Title", "50{\\%} Of {\\textbraceleft}x{\\textbraceright} \"q\" "
                                            "{\\&} A{\\_}b"},
                                  {"Author", "Smith, J"}})},
+        // In names the text commands go unbraced, which biber reads even at
+        // the start of a name part; the key loses the bytes.
+        ReaderCase{"TextCommandsInNamesAreUnbraced",
+                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\nTI A^B\nER\n",
+                   bib("5cinput", {{"Title", "A{\\textasciicircum}b"},
+                                   {"Author", "\\textasciicircum{}\\textasciicircum{}5Cinput, A "
+                                              "and Doe, \\textbraceleft{}B\\textbraceright{}"
+                                              "\\textasciitilde{}"}})},
         // Then every value loses the control bytes that stop pdflatex;
         // tab and a CR inside a line stay.
         ReaderCase{"ControlBytesLeaveEveryValue",

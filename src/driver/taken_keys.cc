@@ -6,19 +6,12 @@
 #include <array>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "driver/key_suffixes.h"
 
 namespace refloom {
 
 namespace {
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
 
 // What each byte may be in an entry opening.
 enum ByteClass : std::uint8_t { kWhiteSpace = 1, kTypeByte = 2, kKeyByte = 4 };
@@ -50,48 +43,38 @@ const char* skip(const char* at, const char* end, ByteClass byteClass) {
 
 std::uint64_t KeySet::hashOf(std::string_view key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+  for (char c : key) {
+    hash = (hash ^ static_cast<unsigned char>(ascii::toLower(c))) * 1099511628211ull;
+  }
   return hash ^ (hash >> 29);
 }
 
-std::size_t KeySet::slotOf(std::string_view key, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const std::uint32_t held = slots_[at];
-    if (held == 0) return at;
-    const Key& candidate = keys_[held - 1];
-    if (candidate.hash == hash &&
-        equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key)) {
-      return at;
-    }
-  }
-}
-
-void KeySet::growTable() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
-  slots_.swap(slots);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-    std::size_t at = keys_[i].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = i + 1;
-  }
+bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
+  const Key& candidate = keys_[slot.keyNumber - 1];
+  return candidate.hash == hash &&
+         ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
 bool KeySet::insert(std::string_view key) {
-  if ((keys_.size() + 1) * 2 > slots_.size()) growTable();
+  // At most half full, so that probes stay short.
+  if ((keys_.size() + 1) * 2 > table_.capacity()) {
+    table_.rebuild(
+        table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
+        [&](Slot slot) { return keys_[slot.keyNumber - 1].hash; });
+  }
   const std::uint64_t hash = hashOf(key);
-  const std::size_t at = slotOf(key, hash);
-  if (slots_[at] != 0) return false;
+  Slot& at = table_.find(hash, holding(key, hash));
+  if (!at.empty()) return false;
   keys_.push_back({text_.size(), key.size(), hash});
   text_.append(key);
-  slots_[at] = static_cast<std::uint32_t>(keys_.size());
+  table_.fill(at, Slot{static_cast<std::uint32_t>(keys_.size())});
   return true;
 }
 
 bool KeySet::contains(std::string_view key) const {
   if (keys_.empty()) return false;
-  return slots_[slotOf(key, hashOf(key))] != 0;
+  const std::uint64_t hash = hashOf(key);
+  return !table_.find(hash, holding(key, hash)).empty();
 }
 
 void EntryOpening::start() {
@@ -121,9 +104,9 @@ void EntryOpening::closeWithKey(std::string_view lastBytes) {
 
 bool EntryOpening::typeOpensAnEntry() const {
   const std::string_view head(typeHead_, std::min(typeSize_, kTypeHead));
-  return typeSize_ > kTypeHead ||
-         !(equalsIgnoringCase(head, "comment") || equalsIgnoringCase(head, "string") ||
-           equalsIgnoringCase(head, "preamble"));
+  return typeSize_ > kTypeHead || !(ascii::equalsIgnoringCase(head, "comment") ||
+                                    ascii::equalsIgnoringCase(head, "string") ||
+                                    ascii::equalsIgnoringCase(head, "preamble"));
 }
 
 // Each stage reads as far as it can and hands on to the next; running out of
@@ -264,7 +247,7 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
     if (!hasEntry[i] || (firstHolder[i] && !taken.contains(keys[i]))) continue;
     const std::string_view base = std::string_view(keys[i]).substr(0, baseSizes[i]);
     std::string loweredBase{base};
-    for (char& c : loweredBase) c = lowerAscii(c);
+    for (char& c : loweredBase) c = ascii::toLower(c);
     std::size_t& ordinal = nextOrdinal[loweredBase];
     for (;; ++ordinal) {
       candidate.assign(base);

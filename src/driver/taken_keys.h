@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "driver/open_table.h"
+
 namespace refloom {
 
 // A set of citation keys compared as BibTeX compares them: ASCII letters
@@ -32,14 +34,21 @@ class KeySet {
     std::size_t size;
     std::uint64_t hash;
   };
+  // The number of a key in keys_ plus one; 0 is an empty slot.
+  struct Slot {
+    std::uint32_t keyNumber = 0;
+    bool empty() const { return keyNumber == 0; }
+  };
   static std::uint64_t hashOf(std::string_view key);
-  // The slot holding `key`, or the empty slot where it belongs.
-  std::size_t slotOf(std::string_view key, std::uint64_t hash) const;
-  void growTable();
+  // Tells the slot that holds `key`, whose hash is `hash`.
+  auto holding(std::string_view key, std::uint64_t hash) const {
+    return [this, key, hash](Slot slot) { return holds(slot, key, hash); };
+  }
+  bool holds(Slot slot, std::string_view key, std::uint64_t hash) const;
 
   std::string text_;
   std::vector<Key> keys_;
-  std::vector<std::uint32_t> slots_;  // index into keys_ plus one; 0 is empty
+  OpenTable<Slot> table_;
 };
 
 // The longest key kept: a longer one counts as its first kLongestKey bytes,

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "record/bibtex_text.h"
 #include "record/entry_layout.h"
+#include "record/text_output.h"
 
 namespace refloom {
 
@@ -26,11 +26,6 @@ constexpr std::array<std::string_view, 5> kOpenings = {
 };
 static_assert(static_cast<std::size_t>(EntryType::kMisc) + 1 == kOpenings.size());
 
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
   return std::any_of(layout.entryMakers.begin(), layout.entryMakers.end(),
                      [&](RecordText text) { return !(record.*text).empty(); });
@@ -41,39 +36,51 @@ bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type
   return (line.types & type) != 0 && !(record.*line.value).empty();
 }
 
-// The size of `line`'s value part, with a text value taking `textSize(value)`
-// bytes.
-template <typename TextSize>
-std::size_t valueSize(const FieldLine& line, std::string_view value, TextSize textSize) {
-  switch (line.form) {
-    case ValueForm::kText:
-      return kBracedStart.size() + textSize(value) + kBracedEnd.size();
-    case ValueForm::kEscaped:
-      return kBracedStart.size() + value.size() + kBracedEnd.size();
-    case ValueForm::kMacro:
-      return kBareStart.size() + value.size();
-  }
-  return 0;
-}
+// Whether text values are escaped, or copied as they are because the
+// measure found no byte in them to escape or drop.
+enum class TextValues : bool { kEscaped, kPlain };
 
-// Writes `line`'s value part; with `plain`, a text value is known to be
-// written as it stands.
-char* putValue(char* out, const FieldLine& line, std::string_view value, bool plain) {
+// Gives `out` the value part of `line`: " = {value}" or " = value".
+template <TextOutput Output>
+void putValue(Output& out, const FieldLine& line, std::string_view value, TextValues text) {
   switch (line.form) {
     case ValueForm::kText:
-      out = put(out, kBracedStart);
-      out = plain ? put(out, value) : putEscaped(out, value);
-      return put(out, kBracedEnd);
+    case ValueForm::kNames:
+      out.put(kBracedStart);
+      if (text == TextValues::kPlain) {
+        out.put(value);
+      } else {
+        escapeTo(out, value,
+                 line.form == ValueForm::kNames ? EscapeStyle::kName : EscapeStyle::kText);
+      }
+      out.put(kBracedEnd);
+      return;
     case ValueForm::kEscaped:
       // The reader wrote it through putEscaped: escaped, control bytes gone.
-      out = put(out, kBracedStart);
-      out = put(out, value);
-      return put(out, kBracedEnd);
+      out.put(kBracedStart);
+      out.put(value);
+      out.put(kBracedEnd);
+      return;
     case ValueForm::kMacro:
-      out = put(out, kBareStart);
-      return put(out, value);
+      out.put(kBareStart);
+      out.put(value);
+      return;
   }
-  return out;
+}
+
+// The one writer of an entry's field lines and closing; the record must
+// yield an entry.
+template <TextOutput Output>
+void putFieldLines(Output& out, const ArticleRecord& record, const EntryLayout& layout,
+                   TextValues text) {
+  const EntryTypes type = typeBit(record.type);
+  for (const FieldLine& line : layout.fields) {
+    if (!carries(line, record, type)) continue;
+    out.put(kLineStart);
+    out.put(line.name);
+    putValue(out, line, record.*line.value, text);
+  }
+  out.put(kEntryClose);
 }
 
 }  // namespace
@@ -90,48 +97,21 @@ void ArticleRecord::clear() {
 
 std::string_view entryOpening(EntryType type) { return kOpenings[static_cast<std::size_t>(type)]; }
 
-namespace {
-
-// The size of the field lines and the closing, with each text value taking
-// `textSize(value)` bytes.
-template <typename TextSize>
-std::size_t fieldLinesSize(const ArticleRecord& record, const EntryLayout& layout,
-                           TextSize textSize) {
-  if (!yieldsEntry(record, layout)) return 0;
-  const EntryTypes type = typeBit(record.type);
-  std::size_t size = kEntryClose.size();
-  for (const FieldLine& line : layout.fields) {
-    if (!carries(line, record, type)) continue;
-    size += kLineStart.size() + line.name.size() + valueSize(line, record.*line.value, textSize);
-  }
-  return size;
+FieldsMeasure measureEntryFields(const ArticleRecord& record, const EntryLayout& layout) {
+  if (!yieldsEntry(record, layout)) return {};
+  CountingOutput count;
+  putFieldLines(count, record, layout, TextValues::kEscaped);
+  return {count.size(), count.escapes() == 0};
 }
 
-}  // namespace
-
-EntryFieldsSize entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
-  EntryFieldsSize size;
-  size.bytes = fieldLinesSize(record, layout, [&size](std::string_view value) {
-    const WrittenSize written = writtenSize(value);
-    if (written.changed) size.plain = false;
-    return written.size;
-  });
-  return size;
-}
-
-char* writeEntryFields(char* out, const ArticleRecord& record, EntryFieldsSize size,
+char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
                        const EntryLayout& layout) {
-  if (!yieldsEntry(record, layout)) return out;
-  // When sizing found no byte to escape or drop, the values are copied
+  if (measure.size == 0) return out;
+  // When measuring found no byte to escape or drop, the values are copied
   // without looking at them again.
-  const EntryTypes type = typeBit(record.type);
-  for (const FieldLine& line : layout.fields) {
-    if (!carries(line, record, type)) continue;
-    out = put(out, kLineStart);
-    out = put(out, line.name);
-    out = putValue(out, line, record.*line.value, size.plain);
-  }
-  return put(out, kEntryClose);
+  CopyingOutput copy(out);
+  putFieldLines(copy, record, layout, measure.plain ? TextValues::kPlain : TextValues::kEscaped);
+  return copy.end();
 }
 
 void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout& layout) {
@@ -139,9 +119,9 @@ void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout
   std::string entry{entryOpening(record.type)};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  const EntryFieldsSize fieldsSize = entryFieldsSize(record, layout);
-  entry.resize(fieldsStart + fieldsSize.bytes);
-  writeEntryFields(entry.data() + fieldsStart, record, fieldsSize, layout);
+  const FieldsMeasure measure = measureEntryFields(record, layout);
+  entry.resize(fieldsStart + measure.size);
+  writeEntryFields(entry.data() + fieldsStart, record, measure, layout);
   out.write(entry);
 }
 

@@ -56,23 +56,24 @@ struct EntryLayout;
 extern const EntryLayout kDefaultLayout;
 extern const EntryLayout kFullLayout;
 
-// The size of an entry's field lines and closing, and whether every text
-// value in them is written as it stands (nothing escaped or dropped).
-struct EntryFieldsSize {
-  std::size_t bytes = 0;
-  bool plain = true;
-};
-
 // The entry's field lines and its closing "\n}\n\n": every part of the entry
 // that follows the citation key. Empty for a record that yields no entry
 // under `layout` (in the default layout: one without an author). Values are
 // escaped and lose control bytes (see bibtex_text.h); whether a field is
-// written is told from its value as read. entryFieldsSize gives the exact
-// size; writeEntryFields, given that size, writes the bytes at `out` and
-// returns the end, so callers can place the text where they like.
-EntryFieldsSize entryFieldsSize(const ArticleRecord& record,
-                                const EntryLayout& layout = kDefaultLayout);
-char* writeEntryFields(char* out, const ArticleRecord& record, EntryFieldsSize size,
+// written is told from its value as read. Both functions run one writer, the first
+// counting what the second copies, so callers can place the text where they
+// like in exactly the room it takes.
+struct FieldsMeasure {
+  std::size_t size = 0;
+  // No text value is changed by writing (nothing escaped or dropped), so
+  // writing copies them as they are.
+  bool plain = true;
+};
+FieldsMeasure measureEntryFields(const ArticleRecord& record,
+                                 const EntryLayout& layout = kDefaultLayout);
+// Writes the `measure.size` bytes measured for `record` at `out`; returns
+// their end.
+char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
                        const EntryLayout& layout = kDefaultLayout);
 
 // The opening of an entry up to its citation key: "@article { " and so on.

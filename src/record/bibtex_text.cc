@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "record/bibtex_text.h"
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -78,18 +77,25 @@ const char* findWork(const char* at, const char* end) {
   return at;
 }
 
-constexpr std::array<std::string_view, 256> makeEscapes() {
-  std::array<std::string_view, 256> escapes{};
+using EscapeTable = std::array<std::string_view, 256>;
+
+// Text commands braced, so that a letter after one is never taken for part
+// of its name; in names unbraced with an empty group after them, since biber
+// misreads a name part that begins with a braced command (it writes its
+// initial with an unbalanced brace, and TeX stops).
+constexpr EscapeTable makeEscapes(EscapeStyle style) {
+  EscapeTable escapes{};
   escapes['&'] = "{\\&}";
   escapes['%'] = "{\\%}";
   escapes['$'] = "{\\$}";
   escapes['#'] = "{\\#}";
   escapes['_'] = "{\\_}";
-  escapes['{'] = "{\\textbraceleft}";
-  escapes['}'] = "{\\textbraceright}";
-  escapes['\\'] = "{\\textbackslash}";
-  escapes['^'] = "{\\textasciicircum}";
-  escapes['~'] = "{\\textasciitilde}";
+  const bool name = style == EscapeStyle::kName;
+  escapes['{'] = name ? "\\textbraceleft{}" : "{\\textbraceleft}";
+  escapes['}'] = name ? "\\textbraceright{}" : "{\\textbraceright}";
+  escapes['\\'] = name ? "\\textbackslash{}" : "{\\textbackslash}";
+  escapes['^'] = name ? "\\textasciicircum{}" : "{\\textasciicircum}";
+  escapes['~'] = name ? "\\textasciitilde{}" : "{\\textasciitilde}";
   // Braced, a bracket cannot end an optional argument such as natbib's
   // \bibitem[label] early.
   escapes['['] = "{[}";
@@ -97,55 +103,64 @@ constexpr std::array<std::string_view, 256> makeEscapes() {
   return escapes;
 }
 
-constexpr std::array<std::string_view, 256> kEscapes = makeEscapes();
+constexpr EscapeTable kTextEscapes = makeEscapes(EscapeStyle::kText);
+constexpr EscapeTable kNameEscapes = makeEscapes(EscapeStyle::kName);
+
+constexpr const EscapeTable& escapesFor(EscapeStyle style) {
+  return style == EscapeStyle::kName ? kNameEscapes : kTextEscapes;
+}
 
 // The sizes above count on each byte that needs work being either escaped
 // or dropped, never both.
-constexpr bool escapesFitTheScan() {
+constexpr bool escapesFitTheScan(const EscapeTable& escapes) {
   for (int c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
-    if (isSpecial(byte) == kEscapes[byte].empty() || (isSpecial(byte) && isDroppedByte(byte))) {
+    if (isSpecial(byte) == escapes[byte].empty() || (isSpecial(byte) && isDroppedByte(byte))) {
       return false;
     }
   }
   return true;
 }
-static_assert(escapesFitTheScan());
+static_assert(escapesFitTheScan(kTextEscapes) && escapesFitTheScan(kNameEscapes));
 
 }  // namespace
 
-std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
+std::string_view escapeOf(unsigned char byte, EscapeStyle style) { return escapesFor(style)[byte]; }
 
 bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
 
-WrittenSize writtenSize(std::string_view text) {
-  WrittenSize written{text.size(), false};
-  const char* end = text.data() + text.size();
-  for (const char* at = findWork(text.data(), end); at < end; at = findWork(at + 1, end)) {
-    // An escaped byte grows into its brace group, a dropped one (no escape)
-    // shrinks to nothing.
-    written.size = written.size - 1 + kEscapes[static_cast<unsigned char>(*at)].size();
-    written.changed = true;
-  }
-  return written;
-}
-
-std::size_t escapedSize(std::string_view text) { return writtenSize(text).size; }
-
-char* putEscaped(char* out, std::string_view text) {
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text, EscapeStyle style) {
+  const EscapeTable& escapes = escapesFor(style);
   const char* at = text.data();
   const char* end = at + text.size();
-  while (at < end) {
-    const char* work = findWork(at, end);
-    std::memcpy(out, at, static_cast<std::size_t>(work - at));
-    out += work - at;
-    if (work == end) break;
-    // A dropped byte has no escape (and no bytes to copy from).
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(*work)];
-    if (!escape.empty()) out = std::copy(escape.begin(), escape.end(), out);
+  for (const char* work = findWork(at, end); work < end; work = findWork(at, end)) {
+    out.put({at, static_cast<std::size_t>(work - at)});
+    // An escaped byte grows into its brace group, a dropped one (no escape)
+    // shrinks to nothing.
+    out.putEscape(escapes[static_cast<unsigned char>(*work)]);
     at = work + 1;
   }
-  return out;
+  out.put({at, static_cast<std::size_t>(end - at)});
+}
+
+template void escapeTo(CountingOutput&, std::string_view, EscapeStyle);
+template void escapeTo(CopyingOutput&, std::string_view, EscapeStyle);
+
+WrittenSize writtenSize(std::string_view text, EscapeStyle style) {
+  CountingOutput out;
+  escapeTo(out, text, style);
+  return {out.size(), out.escapes() != 0};
+}
+
+std::size_t escapedSize(std::string_view text, EscapeStyle style) {
+  return writtenSize(text, style).size;
+}
+
+char* putEscaped(char* out, std::string_view text, EscapeStyle style) {
+  CopyingOutput copy(out);
+  escapeTo(copy, text, style);
+  return copy.end();
 }
 
 }  // namespace refloom
