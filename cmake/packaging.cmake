@@ -13,6 +13,10 @@
 # LICENSE. On a new version, give the old changelog entry its literal version
 # and put a new entry on top.
 
+if(WIN32)
+  return()  # the Windows build makes a zip instead (cmake/windows.cmake)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME refloom)
 set(CPACK_PACKAGE_VENDOR "refloom maintainers")

@@ -13,8 +13,10 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(refloom_mingw x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${refloom_mingw}-gcc)
-set(CMAKE_CXX_COMPILER ${refloom_mingw}-g++)
+# The POSIX thread model: GCC 12's win32 one has no std::mutex, which
+# GoogleTest needs. Linked statically, it adds no DLL.
+set(CMAKE_C_COMPILER ${refloom_mingw}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${refloom_mingw}-g++-posix)
 set(CMAKE_RC_COMPILER ${refloom_mingw}-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/${refloom_mingw})
 # Programs come from the build machine; headers and libraries only from the

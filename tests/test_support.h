@@ -3,11 +3,13 @@
 // Helpers shared by the tests: in-memory conversions, files and processes.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -24,7 +26,9 @@
 #include "reader/input_stream.h"
 #include "record/output_sink.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace refloom::testing {
 
@@ -107,6 +111,10 @@ inline void writeFile(const std::filesystem::path& path, std::string_view bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   EXPECT_TRUE(out.good()) << "cannot write test file " << path;
 }
+
+// Folders and processes the POSIX way: the Windows build leaves out the
+// tests that use them (cmake/windows_tests.cmake says which and why).
+#ifndef _WIN32
 
 // A fresh directory that is removed with the object.
 class TempDir {
@@ -242,5 +250,7 @@ inline ProcessResult runRefloom(const std::vector<std::string>& args,
                                 const std::string& stdoutPath = "") {
   return runRefloom(args, dir, ProcessSetup{stdoutPath});
 }
+
+#endif  // _WIN32
 
 }  // namespace refloom::testing
