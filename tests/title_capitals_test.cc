@@ -110,8 +110,8 @@ TEST(TitleCapitals, NonAsciiCharactersCountAsLettersAndPassThrough) {
        "The \xE2\x80\x9C{MIMO}\xE2\x80\x9D Channel Revisited"},
       {"a lone byte of another encoding", "Caf\xE9 RIS Channel Design",
        "Caf\xE9 {RIS} Channel Design"},
-      {"a NUL byte is a byte like any other", "Gains\0RIS of Arrays Today"s,
-       "{Gains\0RIS} of Arrays Today"s},
+      {"a NUL byte is read like any other, then dropped as in every value",
+       "Gains\0RIS of Arrays Today"s, "{GainsRIS} of Arrays Today"s},
   });
 }
 
