@@ -17,7 +17,10 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # --- utf8proc's source, the same version as the Linux build's library ----------
 version=$(dpkg-query -W -f='${source:Version}' libutf8proc-dev)
 apt_dir="$scratch/apt"
-mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/partial" "$scratch/src"
+# Unpacked inside the Windows build tree, which compiles it on every rebuild.
+source_root=$PWD/build-windows/utf8proc-source
+rm -rf "$source_root"
+mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/partial" "$source_root"
 for sources in /etc/apt/sources.list.d/*.sources; do
   sed 's/^Types:.*/Types: deb-src/' "$sources" >"$apt_dir/parts/$(basename "$sources")"
 done
@@ -25,8 +28,8 @@ apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_di
   -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache::Archives="$apt_dir/cache"
   -o APT::Sandbox::User=root)
 apt-get "${apt_options[@]}" update -qq
-(cd "$scratch/src" && apt-get "${apt_options[@]}" source -qq "utf8proc=$version" >/dev/null)
-utf8proc_source=$(echo "$scratch"/src/utf8proc-*/)
+(cd "$source_root" && apt-get "${apt_options[@]}" source -qq "utf8proc=$version" >/dev/null)
+utf8proc_source=$(echo "$source_root"/utf8proc-*/)
 upstream=${version%-*}
 grep -q "UTF8PROC_VERSION_MAJOR ${upstream%%.*}" "$utf8proc_source/utf8proc.h"
 
