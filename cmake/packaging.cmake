@@ -19,8 +19,8 @@ endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME refloom)
-set(CPACK_PACKAGE_VENDOR "refloom maintainers")
-set(CPACK_PACKAGE_CONTACT "refloom maintainers <maintainers@users.noreply.c-seed-b21cb1c6.example>")
+set(CPACK_PACKAGE_VENDOR "The refloom project")
+set(CPACK_PACKAGE_CONTACT "The refloom project <maintainers@refloom.org>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert ISI export files to BibTeX")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -42,8 +42,6 @@ endfunction()
 
 configure_file(${PROJECT_SOURCE_DIR}/man/refloom.1.in ${PROJECT_BINARY_DIR}/refloom.1 @ONLY)
 refloom_gzip(${PROJECT_BINARY_DIR}/refloom.1)
-configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
-refloom_gzip(${PROJECT_BINARY_DIR}/changelog)
 
 # The copyright file holds LICENSE's holder line and its terms, each line of
 # the terms indented by a space and an empty line written " .".
@@ -80,15 +78,24 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "texlive-binaries")
 # Control files 0644, as dpkg and lintian expect, whatever the umask.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The extended description; the control file's first Description line is
-# the summary above.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "refloom reads a Web of Science plain-text export (the ISI export format,
-records of two-letter tagged lines) and appends one BibTeX @article entry
-for every journal article in it, with authors, title, journal, year,
-keywords, abstract, pages, volume, issue and month. Citation keys are the
-first author's surname and the year, with letters a, b, c, ... for records
-that share a key.")
+# What the program does, in one place: cmake/deb/features.txt, paragraphs
+# apart by empty lines. They are the package's extended description (after
+# the summary above) and the points of the changelog's latest entry.
+file(READ ${PROJECT_SOURCE_DIR}/cmake/deb/features.txt refloom_features)
+string(STRIP "${refloom_features}" refloom_features)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "refloom converts ISI export files to BibTeX.\n${refloom_features}")
+# A semicolon in the text would split CMake's list: it stands aside meanwhile.
+string(REPLACE ";" "<semicolon>" refloom_feature_list "${refloom_features}")
+string(REPLACE "\n\n" ";" refloom_feature_list "${refloom_feature_list}")
+set(REFLOOM_CHANGELOG_POINTS "")
+foreach(feature IN LISTS refloom_feature_list)
+  string(REPLACE "<semicolon>" ";" feature "${feature}")
+  string(REPLACE "\n" "\n    " feature "${feature}")
+  string(APPEND REFLOOM_CHANGELOG_POINTS "  * ${feature}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" REFLOOM_CHANGELOG_POINTS "${REFLOOM_CHANGELOG_POINTS}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/deb/changelog.in ${PROJECT_BINARY_DIR}/changelog @ONLY)
+refloom_gzip(${PROJECT_BINARY_DIR}/changelog)
 # Dependencies (libc6, libstdc++6, ...) come from the binary itself when
 # dpkg-shlibdeps (package dpkg-dev) is there to read them.
 find_program(REFLOOM_DPKG_SHLIBDEPS dpkg-shlibdeps)
