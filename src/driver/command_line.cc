@@ -138,7 +138,7 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   if (!options.quiet) setting.warnings = Warnings(errors, inputName);
   setting.keysInOutput = &keysInOutput;
   setting.outputName = outputName;
-  if (options.full) setting.layout = &kFullLayout;
+  if (options.full) setting.profile = &kFullProfile;
   int status = 0;
   try {
     status = convertExport(in, console, entries, setting);

@@ -7,8 +7,8 @@
 
 #include "driver/key_suffixes.h"
 #include "driver/record_list.h"
+#include "reader/raw_record.h"
 #include "reader/record_reader.h"
-#include "record/entry_layout.h"
 
 namespace refloom {
 
@@ -24,6 +24,14 @@ void echoLine(OutputSink& console, std::string_view line, bool endsWithNewline) 
   std::string text{line};
   if (endsWithNewline) text.push_back('\n');
   console.write(text);
+}
+
+// Tells the user that a record of a type the run does not read was skipped.
+void reportSkippedRecord(OutputSink& console, std::string_view type) {
+  std::string message = "I don't work with non-Journal entries yet\n   ";
+  message.append(type);
+  message.push_back('\n');
+  console.write(message);
 }
 
 // Tells the user of every key moved off a key that was taken.
@@ -81,17 +89,29 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
   initRead(in, console);
 
-  RecordList records(*setting.layout);
+  const Profile& profile = *setting.profile;
+  RecordList records(*profile.layout);
+  const std::string noEntry = noEntryWarning(profile);
   // A last scan that found no record leaves an empty key behind; it is never
   // listed, but it still counts as a later key when suffixes are given.
   bool trailingEmptyKey = false;
-  RecordReader reader(in, console, setting.warnings, setting.layout->everyRecordType);
+  RecordReader reader(in, profile.read, setting.warnings);
+  RawRecord raw;
   ArticleRecord record;
   while (!in.atEnd()) {
-    if (reader.GetNextRecord(record) == ScanResult::kNoRecord) {
+    const ScanResult scan = reader.GetNextRecord(raw);
+    if (scan == ScanResult::kNoRecord) {
       trailingEmptyKey = true;
       break;
     }
+    record.clear();
+    if (scan == ScanResult::kSkipped) {
+      reportSkippedRecord(console, raw.type);
+    } else {
+      profile.buildEntry(raw, record);
+      if (!givesEntry(profile, record)) setting.warnings.sayAtLine(raw.line, noEntry);
+    }
+    // A skipped record is still listed, with an empty key and no entry.
     records.add(record);
   }
   if (in.readError() != 0) return 1;
