@@ -4,17 +4,15 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace refloom {
 
 namespace {
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isSeparator(char c) { return c == '-' || c == ' '; }
 
-void lowerAt(char* text, std::size_t i) {
-  if (isUpper(text[i])) text[i] = static_cast<char>(text[i] - 'A' + 'a');
-}
+void lowerAt(char* text, std::size_t i) { text[i] = ascii::toLower(text[i]); }
 
 // Where the surname ends: the first space or comma, or the end of the name.
 std::size_t surnameEnd(const char* text, std::size_t size) {
@@ -34,7 +32,7 @@ void stringToLower(char* text, std::size_t size) {
 }
 
 void smartToLower(char* text, std::size_t size) {
-  if (std::any_of(text, text + size, isLower)) return;
+  if (std::any_of(text, text + size, ascii::isLower)) return;
   stringToLower(text, size);
 }
 
