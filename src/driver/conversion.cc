@@ -64,6 +64,32 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
 }
 
+// Reads every record of the export into `records` as the run's profile
+// makes them, telling the user of each record skipped and each that gives
+// no entry. True when a last scan found no record: that leaves an empty key
+// behind, never listed, but still a later key when suffixes are given.
+// `raw` and `record` are working storage.
+bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting,
+                 RecordList& records, RawRecord& raw, ArticleRecord& record) {
+  const Profile& profile = *setting.profile;
+  const std::string noEntry = noEntryWarning(profile);
+  RecordReader reader(in, profile.read, setting.warnings);
+  while (!in.atEnd()) {
+    const ScanResult scan = reader.GetNextRecord(raw);
+    if (scan == ScanResult::kNoRecord) return true;
+    record.clear();
+    if (scan == ScanResult::kSkipped) {
+      reportSkippedRecord(console, raw.type);
+    } else {
+      profile.buildEntry(raw, record);
+      if (!givesEntry(profile, record)) setting.warnings.sayAtLine(raw.line, noEntry);
+    }
+    // A skipped record is still listed, with an empty key and no entry.
+    records.add(record);
+  }
+  return false;
+}
+
 }  // namespace
 
 void initRead(InputStream& in, OutputSink& console) {
@@ -89,31 +115,10 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
   initRead(in, console);
 
-  const Profile& profile = *setting.profile;
-  RecordList records(*profile.layout);
-  const std::string noEntry = noEntryWarning(profile);
-  // A last scan that found no record leaves an empty key behind; it is never
-  // listed, but it still counts as a later key when suffixes are given.
-  bool trailingEmptyKey = false;
-  RecordReader reader(in, profile.read, setting.warnings);
+  RecordList records(*setting.profile->layout);
   RawRecord raw;
   ArticleRecord record;
-  while (!in.atEnd()) {
-    const ScanResult scan = reader.GetNextRecord(raw);
-    if (scan == ScanResult::kNoRecord) {
-      trailingEmptyKey = true;
-      break;
-    }
-    record.clear();
-    if (scan == ScanResult::kSkipped) {
-      reportSkippedRecord(console, raw.type);
-    } else {
-      profile.buildEntry(raw, record);
-      if (!givesEntry(profile, record)) setting.warnings.sayAtLine(raw.line, noEntry);
-    }
-    // A skipped record is still listed, with an empty key and no entry.
-    records.add(record);
-  }
+  const bool trailingEmptyKey = readRecords(in, console, setting, records, raw, record);
   if (in.readError() != 0) return 1;
 
   const std::size_t listed = records.size();

@@ -112,7 +112,7 @@ void RecordReader::readRecordLines(RawRecord& record) {
 }
 
 RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) {
-  const TagIndex::LeadByte lead = tags_.first[static_cast<std::size_t>(first)];
+  const TagIndex::FirstByte lead = tags_.first[static_cast<std::size_t>(first)];
   if (lead.lead == TagIndex::Lead::kUnread) {
     // Continuation lines after an unread field are discarded the same way, so
     // a run of them (cited references, addresses) is skipped in one go.

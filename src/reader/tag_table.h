@@ -124,13 +124,13 @@ struct TagIndex {
     kWholeTag,    // a one-letter row takes the line: `row`
     kTwoLetters,  // the second letter picks the row; `row` is the '*' row or 0
   };
-  struct LeadByte {
+  struct FirstByte {
     Lead lead = Lead::kUnread;
     std::uint8_t row = 0;
   };
   static constexpr std::size_t kLetters = 26;
 
-  std::array<LeadByte, 256> first{};
+  std::array<FirstByte, 256> first{};
   std::array<std::uint8_t, kLetters * kLetters> pair{};  // by both capitals
 
   // The row for a two-letter tag led by `first` (a capital that leads rows):
@@ -168,7 +168,7 @@ constexpr TagIndex makeTagIndex(TagProfiles profile) {
     require(
         (row.slot == Slot::kNone) == (row.read == Read::kSkipLine || row.read == Read::kRecordEnd),
         "a row keeps a value exactly when it reads one");
-    TagIndex::LeadByte& lead = index.first[static_cast<unsigned char>(tag[0])];
+    TagIndex::FirstByte& lead = index.first[static_cast<unsigned char>(tag[0])];
     if (tag.size() == 1) {
       require(lead.lead == TagIndex::Lead::kUnread, "a one-letter row is its letter's only row");
       require(row.read == Read::kFirstLine, "a one-letter row keeps its first line");
