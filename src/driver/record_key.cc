@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "driver/record_key.h"
 
+#include <array>
+
 #include "base/ascii.h"
 #include "casing/case_rules.h"
 
@@ -9,12 +11,19 @@ namespace refloom {
 
 namespace {
 
-// Bytes that would end or break a citation key in BibTeX or LaTeX.
-constexpr std::string_view kKeyBreakers = ",{}()\"=%#~\\";
+// Bytes that would end or break a citation key in BibTeX or LaTeX, one
+// flag for each byte value.
+using ByteSet = std::array<bool, 256>;
+constexpr ByteSet byteSetOf(std::string_view bytes) {
+  ByteSet set{};
+  for (const char c : bytes) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+constexpr ByteSet kKeyBreakers = byteSetOf(",{}()\"=%#~\\");
 
-bool breaksKey(char c) { return kKeyBreakers.find(c) != std::string_view::npos; }
+constexpr bool breaksKey(char c) { return kKeyBreakers[static_cast<unsigned char>(c)]; }
 
-bool breaksCompleteKey(char c) { return breaksKey(c) || c == '\''; }
+constexpr bool breaksCompleteKey(char c) { return breaksKey(c) || c == '\''; }
 
 }  // namespace
 
@@ -35,12 +44,12 @@ void startKey(std::string_view surname, std::string& key) {
 
 void finishKey(std::string& key, std::string_view year) {
   key.append(year);
-  std::erase_if(key, breaksKey);
+  std::erase_if(key, [](char c) { return breaksKey(c); });
 }
 
 void finishCompleteKey(std::string& key, std::string_view year) {
   key.append(year);
-  std::erase_if(key, breaksCompleteKey);
+  std::erase_if(key, [](char c) { return breaksCompleteKey(c); });
 }
 
 }  // namespace refloom

@@ -11,26 +11,17 @@ namespace refloom {
 
 namespace {
 
-constexpr std::string_view kNameSeparator = " and ";
-
-// Joins the names of `names` (one a line) with " and ", each through the
-// author rule. Done in place, from the last name back, so that a huge
-// author field is never held twice.
-void joinAuthorNames(std::string& names) {
-  std::size_t breaks = static_cast<std::size_t>(std::count(names.begin(), names.end(), '\n'));
-  std::size_t end = names.size();  // of the current name in the text as read
-  names.resize(end + breaks * (kNameSeparator.size() - 1));
+// Each line of `lines` through the author rule, the lines joined by " and ".
+void takeAuthorNames(std::string_view lines, std::string& author) {
   for (;;) {
-    const std::size_t start = breaks == 0 ? 0 : names.rfind('\n', end - 1) + 1;
-    // Each separator before this name adds its size less the newline's.
-    char* to = names.data() + start + breaks * (kNameSeparator.size() - 1);
-    std::memmove(to, names.data() + start, end - start);
-    lowerAuthor(to, end - start);
-    if (breaks == 0) return;
-    to -= kNameSeparator.size();
-    std::memcpy(to, kNameSeparator.data(), kNameSeparator.size());
-    end = start - 1;
-    --breaks;
+    const std::size_t end = lines.find('\n');
+    const std::string_view name = lines.substr(0, end);
+    const std::size_t nameStart = author.size();
+    author.append(name);
+    lowerAuthor(author.data() + nameStart, name.size());
+    if (end == std::string_view::npos) return;
+    author.append(" and ");
+    lines.remove_prefix(end + 1);
   }
 }
 
@@ -40,11 +31,12 @@ void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
   record.journal.swap(raw[Slot::kJournal]);
   record.title.swap(raw[Slot::kTitle]);
   record.abstract.swap(raw[Slot::kAbstract]);
-  record.year.swap(raw[Slot::kYear]);
-  record.volume.swap(raw[Slot::kVolume]);
-  record.issue.swap(raw[Slot::kIssue]);
-  record.author.swap(raw[Slot::kAuthors]);
-  joinAuthorNames(record.author);
+  // Short values are copied: cheaper than a swap, which minds both strings'
+  // inline buffers.
+  record.year.assign(raw[Slot::kYear]);
+  record.volume.assign(raw[Slot::kVolume]);
+  record.issue.assign(raw[Slot::kIssue]);
+  takeAuthorNames(raw[Slot::kAuthors], record.author);
 }
 
 void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages) {

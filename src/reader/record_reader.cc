@@ -36,14 +36,8 @@ void takeRecordType(std::string_view ptLine, std::string& type) {
 }
 
 std::string_view separatorOf(Read read) {
-  switch (read) {
-    case Read::kAnded:
-      return " and ";
-    case Read::kLines:
-      return "\n";
-    default:
-      return " ";
-  }
+  if (read == Read::kAnded) return " and ";
+  return read == Read::kLines ? "\n" : " ";
 }
 
 }  // namespace
@@ -106,31 +100,34 @@ void RecordReader::readRecordLines(RawRecord& record) {
       state = LineState::kLineStart;
       continue;
     }
+    // Lines of tags the profile does not read are the most common: their
+    // continuation lines are discarded the same way, so a run of them (cited
+    // references, addresses) is skipped in one go.
+    if (tags_.first[static_cast<std::size_t>(first)].lead == TagIndex::Lead::kUnread) {
+      in_.skipLinesWhileLed(' ');
+      state = LineState::kLineStart;
+      continue;
+    }
     state = readTagLine(first, record);
     if (state == LineState::kRecordEnd) return;
   }
 }
 
 RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) {
-  const TagIndex::FirstByte lead = tags_.first[static_cast<std::size_t>(first)];
-  if (lead.lead == TagIndex::Lead::kUnread) {
-    // Continuation lines after an unread field are discarded the same way, so
-    // a run of them (cited references, addresses) is skipped in one go.
-    in_.skipLinesWhileLed(' ');
-    return LineState::kLineStart;
+  const TagIndex::FirstByte& lead = tags_.first[static_cast<std::size_t>(first)];
+  TagAction action = lead.action;
+  std::size_t skip = 2;  // a one-letter row leaves the tag's second letter unread
+  if (lead.lead == TagIndex::Lead::kTwoLetters) {
+    const int second = in_.getChar();
+    if (isLineEnd(second)) return LineState::kLineStart;
+    action = tags_.actionFor(first, second);
+    skip = 1;
   }
-  if (lead.lead == TagIndex::Lead::kWholeTag) {
-    readValue(kTagTable[lead.row - 1], 2, record);
-    return LineState::kLineStart;
-  }
-  const int second = in_.getChar();
-  if (isLineEnd(second)) return LineState::kLineStart;
-  const std::uint8_t row = tags_.rowFor(first, second);
-  // The space that follows the tag is then read as a tag byte of its own and
-  // discards the remainder.
-  if (row == 0) return LineState::kMidLine;
-  const TagRow& tag = kTagTable[row - 1];
-  switch (tag.read) {
+  switch (action.read) {
+    case Read::kRestUnread:
+      // The space that follows the tag is then read as a tag byte of its own
+      // and discards the remainder.
+      return LineState::kMidLine;
     case Read::kSkipLine:
       in_.skipLine();
       return LineState::kLineStart;
@@ -140,30 +137,26 @@ RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) 
       if (!in_.startsWith(kRecordStartTag)) in_.skipLine();
       return LineState::kRecordEnd;
     default:
-      readValue(tag, 1, record);
+      readValue(action, skip, record);
       return LineState::kLineStart;
   }
 }
 
-void RecordReader::readValue(const TagRow& row, std::size_t skip, RawRecord& record) {
-  std::string& value = record[row.slot];
-  const bool repeated = record.has(row.slot);
-  record.order[static_cast<std::size_t>(row.slot)] = ++valuesRead_;
-  switch (row.read) {
-    case Read::kFirstLine:
-      value.assign(valueAfter(in_.readLine(), skip));
-      return;
-    case Read::kInFront:
-      if (!repeated) break;
-      readMulti(piece_, separatorOf(row.read));
-      piece_.append("; ");
-      piece_.append(value);
-      value.swap(piece_);
-      return;
-    default:
-      break;
+inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecord& record) {
+  const auto slot = static_cast<std::size_t>(action.slot);
+  std::string& value = record.values[slot];
+  const bool repeated = record.order[slot] != 0;
+  record.order[slot] = ++valuesRead_;
+  if (action.read == Read::kFirstLine) {
+    value.assign(valueAfter(in_.readLine(), skip));
+  } else if (action.read == Read::kInFront && repeated) {
+    readMulti(piece_, separatorOf(action.read));
+    piece_.append("; ");
+    piece_.append(value);
+    value.swap(piece_);
+  } else {
+    readMulti(value, separatorOf(action.read));
   }
-  readMulti(value, separatorOf(row.read));
 }
 
 void RecordReader::readMulti(std::string& dest, std::string_view separator) {

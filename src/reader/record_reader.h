@@ -45,11 +45,13 @@ class RecordReader {
   // input ends first. A PT line cut off by the end of input is no start.
   bool findRecordStart(std::string_view& ptLine);
   void readRecordLines(RawRecord& record);
-  // Reads the line that begins with the byte `first`, as the tag table says.
+  // Reads the line that begins with the byte `first` (which leads a tag the
+  // profile reads), as the tag table says.
   LineState readTagLine(int first, RawRecord& record);
-  // Reads the value of `row`'s tag, the line's first `skip` bytes after the
-  // tag's letters read so far being the rest of the tag and its space.
-  void readValue(const TagRow& row, std::size_t skip, RawRecord& record);
+  // Reads a tag's value as `action` says, the line's first `skip` bytes
+  // after the tag's letters read so far being the rest of the tag and its
+  // space.
+  void readValue(TagAction action, std::size_t skip, RawRecord& record);
   // Reads the value after a two-character tag and its continuation lines into
   // `dest`, joined by `separator`.
   void readMulti(std::string& dest, std::string_view separator);

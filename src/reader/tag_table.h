@@ -52,14 +52,15 @@ inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::kNone);
 
 // What the reader does with a tag's line and its continuation lines.
 enum class Read : std::uint8_t {
-  kFirstLine,  // keeps the first line's value; continuation lines are skipped
-  kSpaced,     // joins the lines with a space (wrapped text)
-  kAnded,      // joins them with " and " (names one a line)
-  kLines,      // joins them with '\n', for the conversion to take line by line
-  kInFront,    // joins them with a space; a repeated tag's value goes in
-               // front of the earlier ones, "; " between
-  kSkipLine,   // skips the line
-  kRecordEnd,  // skips the line, ends the record
+  kFirstLine,   // keeps the first line's value; continuation lines are skipped
+  kSpaced,      // joins the lines with a space (wrapped text)
+  kAnded,       // joins them with " and " (names one a line)
+  kLines,       // joins them with '\n', for the conversion to take line by line
+  kInFront,     // joins them with a space; a repeated tag's value goes in
+                // front of the earlier ones, "; " between
+  kSkipLine,    // skips the line
+  kRecordEnd,   // skips the line, ends the record
+  kRestUnread,  // (no row's) leaves the line unread after the tag's letters
 };
 
 // The profiles that read a tag, one bit each.
@@ -116,32 +117,41 @@ inline constexpr TagRow kTagTable[] = {
     {"V", Slot::kVolume, Read::kFirstLine, kEveryProfile},
 };
 
-// How one profile reads tags, derived from kTagTable. Rows are given as one
-// more than their index in the table, so that 0 means none.
+// What the reader does with one tag: how it reads the line, where the value
+// goes.
+struct TagAction {
+  Read read = Read::kRestUnread;
+  Slot slot = Slot::kNone;
+};
+
+// How one profile reads tags, derived from kTagTable.
 struct TagIndex {
   enum class Lead : std::uint8_t {
     kUnread,      // no tag the profile reads begins with this byte
-    kWholeTag,    // a one-letter row takes the line: `row`
-    kTwoLetters,  // the second letter picks the row; `row` is the '*' row or 0
+    kWholeTag,    // a one-letter row takes the line: `action`
+    kTwoLetters,  // the second letter picks the row; `action` is the '*' row's
   };
   struct FirstByte {
     Lead lead = Lead::kUnread;
-    std::uint8_t row = 0;
+    TagAction action;
   };
   static constexpr std::size_t kLetters = 26;
 
   std::array<FirstByte, 256> first{};
-  std::array<std::uint8_t, kLetters * kLetters> pair{};  // by both capitals
+  std::array<TagAction, kLetters * kLetters> pair{};  // by both capitals
 
-  // The row for a two-letter tag led by `first` (a capital that leads rows):
-  // the row naming it, else the '*' row, else 0.
-  constexpr std::uint8_t rowFor(int first, int second) const {
-    std::uint8_t row = 0;
+  static constexpr std::size_t pairIndex(int first, int second) {
+    return static_cast<std::size_t>(first - 'A') * kLetters +
+           static_cast<std::size_t>(second - 'A');
+  }
+  // What to do with a two-letter tag led by `first` (a capital that leads
+  // rows): the row naming it, else the '*' row, else leave the line unread.
+  constexpr TagAction actionFor(int first, int second) const {
     if (second >= 'A' && second <= 'Z') {
-      row = pair[static_cast<std::size_t>(first - 'A') * kLetters +
-                 static_cast<std::size_t>(second - 'A')];
+      const TagAction named = pair[pairIndex(first, second)];
+      if (named.read != Read::kRestUnread) return named;
     }
-    return row != 0 ? row : this->first[static_cast<std::size_t>(first)].row;
+    return this->first[static_cast<std::size_t>(first)].action;
   }
 };
 
@@ -157,36 +167,38 @@ constexpr void require(bool holds, const char* what) {
 constexpr TagIndex makeTagIndex(TagProfiles profile) {
   using tag_table_detail::require;
   TagIndex index;
-  static_assert(std::size(kTagTable) < 255, "rows must fit in a byte");
-  for (std::size_t i = 0; i < std::size(kTagTable); ++i) {
-    const TagRow& row = kTagTable[i];
+  // Filled by hand: GCC 12 leaves the default member values of array
+  // elements out of a constant-evaluated index.
+  index.pair.fill(TagAction{Read::kRestUnread, Slot::kNone});
+  index.first.fill(TagIndex::FirstByte{TagIndex::Lead::kUnread, {Read::kRestUnread, Slot::kNone}});
+  for (const TagRow& row : kTagTable) {
     if ((row.profiles & profile) == 0) continue;
-    const auto number = static_cast<std::uint8_t>(i + 1);
     const std::string_view tag = row.tag;
     require(!tag.empty() && tag.size() <= 2 && ascii::isUpper(tag[0]),
             "a tag is one or two letters, the first a capital");
+    require(row.read != Read::kRestUnread, "a row says how its tag is read");
     require(
         (row.slot == Slot::kNone) == (row.read == Read::kSkipLine || row.read == Read::kRecordEnd),
         "a row keeps a value exactly when it reads one");
+    const TagAction action{row.read, row.slot};
     TagIndex::FirstByte& lead = index.first[static_cast<unsigned char>(tag[0])];
     if (tag.size() == 1) {
       require(lead.lead == TagIndex::Lead::kUnread, "a one-letter row is its letter's only row");
       require(row.read == Read::kFirstLine, "a one-letter row keeps its first line");
-      lead = {TagIndex::Lead::kWholeTag, number};
+      lead = {TagIndex::Lead::kWholeTag, action};
       continue;
     }
     require(lead.lead != TagIndex::Lead::kWholeTag, "a one-letter row is its letter's only row");
     lead.lead = TagIndex::Lead::kTwoLetters;
     if (tag[1] == '*') {
-      require(lead.row == 0, "one '*' row a letter");
-      lead.row = number;
+      require(lead.action.read == Read::kRestUnread, "one '*' row a letter");
+      lead.action = action;
       continue;
     }
     require(ascii::isUpper(tag[1]), "a tag's second letter is a capital or '*'");
-    std::uint8_t& cell = index.pair[static_cast<std::size_t>(tag[0] - 'A') * TagIndex::kLetters +
-                                    static_cast<std::size_t>(tag[1] - 'A')];
-    require(cell == 0, "no tag has two rows in one profile");
-    cell = number;
+    TagAction& cell = index.pair[TagIndex::pairIndex(tag[0], tag[1])];
+    require(cell.read == Read::kRestUnread, "no tag has two rows in one profile");
+    cell = action;
   }
   return index;
 }
