@@ -31,11 +31,9 @@ void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
   record.journal.swap(raw[Slot::kJournal]);
   record.title.swap(raw[Slot::kTitle]);
   record.abstract.swap(raw[Slot::kAbstract]);
-  // Short values are copied: cheaper than a swap, which minds both strings'
-  // inline buffers.
-  record.year.assign(raw[Slot::kYear]);
-  record.volume.assign(raw[Slot::kVolume]);
-  record.issue.assign(raw[Slot::kIssue]);
+  record.year.swap(raw[Slot::kYear]);
+  record.volume.swap(raw[Slot::kVolume]);
+  record.issue.swap(raw[Slot::kIssue]);
   takeAuthorNames(raw[Slot::kAuthors], record.author);
 }
 
