@@ -7,11 +7,9 @@
 # REFLOOM_HAVE_<NAME>. Without them the code takes its plain path.
 #
 #   MADV_HUGEPAGE        record blocks ask for transparent huge pages
-#   MADV_POPULATE_WRITE  the spare record block is faulted in by one call
-#                        rather than by touching every page
 
 include(CheckCXXSymbolExists)
-set(refloom_linux_extras MADV_HUGEPAGE MADV_POPULATE_WRITE)
+set(refloom_linux_extras MADV_HUGEPAGE)
 set(refloom_extras_used "")
 if(REFLOOM_LINUX_EXTRAS)
   foreach(extra IN LISTS refloom_linux_extras)

@@ -12,20 +12,22 @@
 //  4. When the input holds no carriage return, the input with every LF turned
 //     into CRLF gives byte-identical console text and entries.
 //  5. Every entry arrives in two writes, the opening with its key and the rest;
-//     it starts with "@article { " and ends with "}\n\n".
+//     it starts with "@article { " and ends with "}\n\n", and its key holds
+//     only printable ASCII other than `, { } ( ) " = % # ~ \ ^ '` and the space.
 //  6. There are never more entries than lines that can start a journal record.
 //  7. Warnings change neither the console text nor the entries, and each is
 //     one line starting "refloom: warning: ".
 //  8. Converting again into an output file that holds the first run's entries
-//     gives keys that no entry of either run holds already (ignoring case).
+//     gives keys that no entry of either run holds already (ignoring case),
+//     the file's keys read wherever an '@' stands, values included.
 //  9. fixKeys on a list of keys made from the input gives what the key rule,
 //     written out directly, gives: one key per input byte (up to 128), from
 //     a tiny alphabet whose pieces end in suffix letters, so keys collide,
 //     renames cascade, and the list is longer than any look-ahead window.
 // 10. With complete entries (--full), 1, 2, 4, 7 and 8 hold as well; every
 //     entry opens with one of the five entry types and ends with "}\n\n",
-//     its key holds no apostrophe, and there are never more entries than
-//     lines that can start a record.
+//     its key holds only the bytes of 5, and there are never more entries
+//     than lines that can start a record.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,6 +43,7 @@
 #include "direct_key_rule.h"
 #include "driver/conversion.h"
 #include "driver/key_suffixes.h"
+#include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/article_record.h"
 #include "record/output_sink.h"
@@ -124,10 +127,20 @@ std::vector<std::string_view> keysOf(const Outcome& outcome) {
   return keys;
 }
 
-// Whether a key reads back from a .bib as it was written: keys with bytes
-// that end a key there (the year may hold a space) cannot be checked.
+// Every byte a key may hold, so that each reads back from a .bib whole and
+// no TeX route reads it as code.
+constexpr std::string_view kKeyBytes =
+    "!$&*+-./0123456789:;<>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]_`abcdefghijklmnopqrstuvwxyz|";
+
+bool holdsOnlyKeyBytes(std::string_view opening) {
+  const std::string_view key = opening.substr(opening.find("{ ") + 2);
+  return key.find_first_not_of(kKeyBytes) == std::string_view::npos;
+}
+
+// Whether a key reads back from a .bib as it was written: an empty key (the
+// scanner reads none) and one longer than the scanner keeps cannot be checked.
 bool readsBackWhole(std::string_view key) {
-  return key.find_first_of(std::string_view(", \t\r\n})", 7)) == std::string_view::npos;
+  return !key.empty() && key.size() <= refloom::kLongestKey;
 }
 
 void checkAppendingToItself(const Outcome& first, std::string_view input,
@@ -141,7 +154,7 @@ void checkAppendingToItself(const Outcome& first, std::string_view input,
   setting.keysInOutput = &inFile;
   setting.outputName = "out.bib";
   const Outcome second = convertInMemory(input, setting);
-  std::vector<std::string_view> keys = keysOf(first);
+  const std::vector<std::string_view> keys = keysOf(first);
   for (std::string_view key : keys) {
     if (!readsBackWhole(key)) return;
   }
@@ -263,6 +276,7 @@ void checkEntries(const Outcome& outcome, std::string_view input) {
     const std::string_view opening = writes[i];
     const std::string_view rest = writes[i + 1];
     require(opening.starts_with(kOpening), "an entry starts with its opening", input.size());
+    require(holdsOnlyKeyBytes(opening), "a key holds only key bytes", input.size());
     require(rest.ends_with(kClosing), "an entry ends with its closing brace and blank line",
             input.size());
   }
@@ -305,8 +319,7 @@ void checkCompleteEntries(std::string_view input) {
   require(writes.size() % 2 == 0, "--full: entries arrive in pairs of writes", size);
   for (std::size_t i = 0; i < writes.size(); i += 2) {
     require(isCompleteOpening(writes[i]), "--full: an entry opens with its type", size);
-    require(std::string_view(writes[i]).find('\'') == std::string_view::npos,
-            "--full: keys hold no apostrophe", size);
+    require(holdsOnlyKeyBytes(writes[i]), "--full: a key holds only key bytes", size);
     require(std::string_view(writes[i + 1]).ends_with(kClosing),
             "--full: an entry ends with its closing brace and blank line", size);
   }

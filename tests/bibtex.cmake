@@ -34,3 +34,11 @@ else()
   # No real exports here: one test that says so by reporting itself skipped.
   refloom_add_bibtex_test(bibtex.real_exports ${REFLOOM_REAL_DATA_DIR})
 endif()
+
+# An output file holding a key in a layout refloom never writes (after a
+# byte-order mark, on the next line, inside a value, ...): the appended run
+# moves off it, and BibTeX reports no repeated entry.
+add_test(NAME bibtex.odd_outputs
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/odd_output_check.sh
+                 $<TARGET_FILE:refloom> ${PROJECT_SOURCE_DIR}/sample/export.txt)
+set_tests_properties(bibtex.odd_outputs PROPERTIES SKIP_RETURN_CODE 77 LABELS bibtex TIMEOUT 300)

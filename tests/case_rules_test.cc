@@ -68,39 +68,65 @@ TEST(TitleRule, AfterTwoSpacesTheLetterIsLowered) {
   EXPECT_EQ(applied(smartToLower, "X  YZ"), "x  yz");
 }
 
-TEST(AuthorRule, CapitalisesSurnamesAndKeepsInitials) {
+TEST(AuthorRule, CapitalisesEachWordBeforeTheCommaAndKeepsInitials) {
   expectAll(lowerAuthor, {
                              {"SMITH, JA", "Smith, JA"},
-                             {"SMITH, JAB", "Smith, JAb"},
-                             {"LI, J", "LI, J"},
-                             {"NG, K", "NG, K"},
+                             {"SMITH, JAB", "Smith, JAB"},
+                             {"LI, J", "Li, J"},
+                             {"NG, K", "Ng, K"},
                              {"MCKAY, P", "Mckay, P"},
-                             {"McKay, P", "Mckay, P"},
-                             {"Smith, JA", "Smith, JA"},
-                             {"LOPEZ-GARCIA, M", "Lopez-Garcia, M"},
-                         });
-}
-
-TEST(AuthorRule, HyphensNearTheSurnameEndKeepTwoCharacters) {
-  expectAll(lowerAuthor, {
-                             {"SMITH-JONES, J", "Smith-Jones, J"},
-                             {"SMITH-LI, J", "Smith-LI, J"},
-                             {"LI-SMITH, J", "Li-Smith, J"},
-                             {"SMITH-LI-JONES, J", "Smith-Li-Jones, J"},
-                             {"SMITH, J-P", "Smith, J-p"},
-                         });
-}
-
-TEST(AuthorRule, SurnameEndsAtTheFirstSpaceOrComma) {
-  expectAll(lowerAuthor, {
-                             {"VAN DER BERG, J", "Van DEr BErg, J"},
-                             {"DE LA CRUZ, M", "DE LA CRuz, M"},
-                             {"SMITH,J", "Smith,j"},
-                             {"ATLAS COLLABORATION", "Atlas COllaboration"},
-                             {"[ANONYMOUS]", "[anonymous]"},
-                             {"AB", "AB"},
+                             {"VAN DER BERG, J", "Van Der Berg, J"},
+                             {"DE LA CRUZ, M", "De La Cruz, M"},
+                             {"SMITH,J", "Smith,J"},
+                             {"SMITH, J, JR", "Smith, J, JR"},
+                             {"AB", "Ab"},
                              {"A", "A"},
                              {"", ""},
+                         });
+}
+
+TEST(AuthorRule, EveryByteButALetterStartsANewRun) {
+  // Hyphen, apostrophe, digit, space and bracket each end a run of letters,
+  // so the letter after them keeps its capital.
+  expectAll(lowerAuthor, {
+                             {"SMITH-JONES, J", "Smith-Jones, J"},
+                             {"SMITH-LI, J", "Smith-Li, J"},
+                             {"LI-SMITH, J", "Li-Smith, J"},
+                             {"SMITH-LI-JONES, J", "Smith-Li-Jones, J"},
+                             {"A-B-C, D", "A-B-C, D"},
+                             {"SMITH, J-P", "Smith, J-P"},
+                             {"O'BRIEN, P", "O'Brien, P"},
+                             {"SMITH2ND, J", "Smith2Nd, J"},
+                             {"[ANONYMOUS]", "[Anonymous]"},
+                             {"ATLAS COLLABORATION", "Atlas Collaboration"},
+                         });
+}
+
+TEST(AuthorRule, BytesAboveAsciiContinueARun) {
+  // Ö and Ü are two bytes each in UTF-8; the letter after them is lowered.
+  expectAll(lowerAuthor, {
+                             {"\xC3\x96ZT\xC3\x9CRK, A", "\xC3\x96zt\xC3\x9Crk, A"},
+                             {"\xC3\x85STR\xC3\x96M, JA", "\xC3\x85str\xC3\x96m, JA"},
+                             {"\xC9"
+                              "COLE, M",
+                              "\xC9"
+                              "cole, M"},
+                             // A lower-case letter outside ASCII does not count.
+                             {"\xC3\xA5STR\xC3\xB6M, J", "\xC3\xA5str\xC3\xB6m, J"},
+                         });
+}
+
+TEST(AuthorRule, LeavesNamesWithALowerCaseLetterAlone) {
+  expectAll(lowerAuthor, {
+                             {"Peralta, LMM", "Peralta, LMM"},
+                             {"Diniz-Filho, JAF", "Diniz-Filho, JAF"},
+                             {"McKay, P", "McKay, P"},
+                             {"O'Brien, P", "O'Brien, P"},
+                             {"van der Berg, J", "van der Berg, J"},
+                             {"Smith, JA", "Smith, JA"},
+                             // The initials count as well.
+                             {"SMITH, Jr", "SMITH, Jr"},
+                             {"[Anonymous]", "[Anonymous]"},
                          });
 }
 

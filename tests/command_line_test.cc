@@ -143,14 +143,24 @@ TEST(CommandLine, EntriesOnStandardOutputArriveWhole) {
   EXPECT_EQ(run.err, sampleCase("stdout"));
 }
 
-TEST(CommandLine, WrongHeaderStillCreatesTheOutput) {
+// A first line without the header is reported, and a record after it is
+// still converted; without a record the file is no export at all.
+TEST(CommandLine, WrongHeaderBeforeARecordIsReportedAndConverted) {
   testing::TempDir dir;
-  testing::writeFile(dir / "notes.txt", "just some notes\n");
-  const testing::ProcessResult run = testing::runRefloom({"notes.txt"}, dir.path());
+  testing::writeFile(dir / "notes.txt", "just some notes\nPT J\nAU SMITH, J\nPY 2001\nER\n");
+  const testing::ProcessResult run = testing::runRefloom({"-q", "notes.txt"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "just some notes\nERROR reading input file\n     just some notes\n\n");
-  EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt.bib"));
-  EXPECT_EQ(testing::readFile(dir / "notes.txt.bib"), "");
+  EXPECT_EQ(run.out,
+            "just some notes\nERROR reading input file\n     just some notes\n\nsmith2001\n");
+  EXPECT_EQ(testing::readFile(dir / "notes.txt.bib"),
+            "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n");
+
+  testing::writeFile(dir / "plain.txt", "just some notes\n");
+  const testing::ProcessResult refused = testing::runRefloom({"plain.txt"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "refloom: plain.txt: not an ISI export (no FN header and no PT record)\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "plain.txt.bib"));
 }
 
 TEST(CommandLine, LongFileNamesAreUsedWhole) {

@@ -122,9 +122,25 @@ TEST(BracedNames, EachNameBracedEscapedAndJoined) {
       {"ATLAS Collaboration", "{ATLAS Collaboration}"},
       {"IEEE\nACM", "{IEEE} and {ACM}"},
       {"R&D Group\n\n  \nX_Y", "{R{\\&}D Group} and {X{\\_}Y}"},
+      // Control bytes are dropped as in every value; a name of them alone
+      // is not blank, so it stays as an empty group.
+      {"CMS\x0b Group\x7f\n\x01\x02", "{CMS Group} and {}"},
       {"", ""},
   };
   for (const auto& [lines, want] : cases) EXPECT_EQ(bracedNames(lines), want) << lines;
+}
+
+// A DT value of blanks names no document type: a book or series record
+// without pages is then a whole book, as with no DT at all.
+TEST(CompleteEntryType, BlankDocumentTypeIsNone) {
+  for (const char* blanks : {" ", "   ", "\t", " \t "}) {
+    for (const char publicationType : {'B', 'S'}) {
+      EXPECT_EQ(completeEntryType(publicationType, blanks, false), EntryType::kBook)
+          << "PT " << publicationType << " DT '" << blanks << "'";
+      EXPECT_EQ(completeEntryType(publicationType, blanks, true), EntryType::kInCollection)
+          << "PT " << publicationType << " DT '" << blanks << "' with pages";
+    }
+  }
 }
 
 }  // namespace

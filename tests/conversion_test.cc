@@ -115,9 +115,9 @@ TEST(KeyListing, RepeatedKeysGetLettersInListingAndEntries) {
       "PT J\nAU LI, J\nPY 2004\nER\n\nPT J\nAU LI, X\nPY 2004\nER\n\nPT J\nAU LI, Q\nPY 2005\nER\n"));
   EXPECT_EQ(run.console, kEcho + "li2004a\nli2004b\nli2005\n");
   EXPECT_EQ(run.entries,
-            "@article { li2004a,\n     Year = {2004},\n     Author = {LI, J}\n}\n\n"
-            "@article { li2004b,\n     Year = {2004},\n     Author = {LI, X}\n}\n\n"
-            "@article { li2005,\n     Year = {2005},\n     Author = {LI, Q}\n}\n\n");
+            "@article { li2004a,\n     Year = {2004},\n     Author = {Li, J}\n}\n\n"
+            "@article { li2004b,\n     Year = {2004},\n     Author = {Li, X}\n}\n\n"
+            "@article { li2005,\n     Year = {2005},\n     Author = {Li, Q}\n}\n\n");
 }
 
 struct WarningCase {
@@ -221,6 +221,23 @@ TEST(RealExports, CrlfAndLfFormsConvertAlike) {
     EXPECT_NE(fromLf.entries.find("@article { "), std::string::npos);
   }
 }
+
+// Long runs of empty lines, which line counting goes over in blocks: the
+// lines after them keep their numbers. Any run of 511 holds a whole block of
+// 256 empty lines wherever the counting stands.
+INSTANTIATE_TEST_SUITE_P(
+    EmptyRuns, Warned,
+    ::testing::Values(
+        WarningCase{"AtTheStart", std::string(256, '\n') + "JUNK\n" + testing::exportOf(kJournal),
+                    at(257, kSkipped)},
+        WarningCase{"BetweenRecords",
+                    testing::header() + kJournal + std::string(511, '\n') + "JUNK\n" + kJournal +
+                        std::string(1000, '\n') + "MORE\n" + kJournal,
+                    at(518, kSkipped) + at(1523, kSkipped)},
+        WarningCase{"BeforeARecordWithoutAuthor",
+                    testing::header() + kJournal + std::string(600, '\n') + "PT J\nTI T\nER\n",
+                    at(607, kNoAuthor)}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace refloom

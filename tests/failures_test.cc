@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -72,12 +73,14 @@ const std::string kEarlierBytes =
 
 // What a row's run does to the output file.
 enum class OutputFile {
-  kAppended,    // earlier bytes (if any), then exactly the row's new entries
-  kUntouched,   // exactly as before the run: absent stays absent
-  kCutBack,     // exactly the earlier bytes; a file the run created is removed
-  kNoSuchFile,  // the output path names no file before or after the run
-  kNotChecked,  // the output is not a regular file (a directory, /dev/full)
-  kIsTheExport, // the output is the input: it keeps the export's bytes
+  kAppended,       // earlier bytes (if any), then exactly the row's new entries;
+                   // a run that adds none to no earlier file leaves no file
+  kUntouched,      // exactly as before the run, bytes and time of the last
+                   // change: absent stays absent
+  kCutBack,        // exactly the earlier bytes; a file the run created is removed
+  kNoSuchFile,     // the output path names no file before or after the run
+  kNotChecked,     // the output is not a regular file (a directory, /dev/full)
+  kKeepsItsBytes,  // the output is the input or an export: it keeps `placed`
 };
 
 // A row's files and expectations, made inside the row's fresh folder.
@@ -90,6 +93,9 @@ struct Scene {
   std::string failureNames;   // what stderr must name; empty: stderr stays empty
   int failureErrno = 0;       // the reason stderr must give
   std::optional<std::string> stderrWanted;  // exact standard error, when it is not a failure's reason
+  // What the row itself put in the output file before the run (the input, an
+  // export, odd earlier bytes): kept by kKeepsItsBytes, appended to by kAppended.
+  std::string placed;
 };
 
 struct Row {
@@ -273,12 +279,17 @@ Scene hugeTitleAfterManySmallRecords(const fs::path& dir) {
   return scene;
 }
 
-// A megabyte from a seeded generator: whatever it holds, the program must give
-// what the library gives for the same bytes in memory.
-Scene randomBytes(const fs::path& dir) {
+// A megabyte from a seeded generator, after a header line: whatever it holds,
+// the program must give what the library gives for the same bytes in memory.
+std::string randomMegabyte() {
   std::mt19937_64 generator(20240611);
   std::string bytes(std::size_t{1} << 20, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator() & 0xff);
+  return bytes;
+}
+
+Scene randomBytes(const fs::path& dir) {
+  const std::string bytes = "FN ISI Export Format\n" + randomMegabyte();
   const fs::path input = dir / "random.bin";
   writeFile(input, bytes);
   const refloom::testing::Conversion expected = refloom::testing::convert(bytes);
@@ -378,6 +389,7 @@ Scene outputIsTheInput(const fs::path& dir, bool throughLink) {
   }
   scene.args = {input.string(), named.string()};
   scene.stderrWanted = "refloom: cannot write " + named.string() + ": it is the input file\n";
+  scene.placed = sampleExport();
   return scene;
 }
 
@@ -389,6 +401,133 @@ Scene standardOutputAsOutput(const fs::path& dir) {
   scene.args = {placeSample(dir).string(), "/dev/stdout"};
   scene.stdoutWanted = sampleEntries();
   scene.stderrWanted = sampleStdout();
+  return scene;
+}
+
+// ------------------------------------------------ inputs that are no export
+
+// An input of `bytes` that is refused with `reason` after its name, under
+// -q too; nothing is printed on standard output.
+Scene refusedInput(const fs::path& dir, const std::string& bytes, const std::string& reason) {
+  const fs::path input = dir / "wrong.txt";
+  writeFile(input, bytes);
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", input.string(), scene.output.string()};
+  scene.stderrWanted = "refloom: " + input.string() + ": " + reason + "\n";
+  return scene;
+}
+
+const std::string kUtf16Reason = "is UTF-16 text; save the export as UTF-8";
+const std::string kTabReason = "is a tab-delimited export; export it as plain text";
+const std::string kNotAnExportReason = "not an ISI export (no FN header and no PT record)";
+
+// The sample export as Windows "Unicode" text: UTF-16 with its mark.
+std::string asUtf16(const std::string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : text) {
+    out.push_back(bigEndian ? '\0' : c);
+    out.push_back(bigEndian ? c : '\0');
+  }
+  return out;
+}
+
+const std::string kTabDelimitedExport =
+    "PT\tAU\tTI\tSO\tPY\r\nJ\tSmith, J\tA title\tA journal\t2003\r\n";
+
+// The input is refused before the output is looked at, even when the
+// output is the input itself.
+Scene refusedInputAsItsOwnOutput(const fs::path& dir) {
+  Scene scene = refusedInput(dir, "some notes\n", kNotAnExportReason);
+  scene.output = dir / "wrong.txt";
+  scene.args = {scene.output.string(), scene.output.string()};
+  scene.placed = "some notes\n";
+  return scene;
+}
+
+// A record start only beyond the first megabytes of notes is still found.
+Scene recordStartBehindManyBlocks(const fs::path& dir) {
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20)) text += "notes before the first record\n";
+  const std::string record = "PT J\nAU SMITH, J\nPY 2001\nTI T\nER\n";
+  const refloom::testing::Conversion wanted = refloom::testing::convert(text + record);
+  writeFile(dir / "notes.txt", text + record);
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", (dir / "notes.txt").string(), scene.output.string()};
+  scene.stdoutWanted = wanted.console;
+  scene.entriesWanted = wanted.entries;
+  EXPECT_FALSE(wanted.entries.empty());
+  return scene;
+}
+
+// -------------------------------------------------- an export as the output
+
+// `refloom e1.txt e2.txt` where e2.txt is an export whose first bytes are
+// `start`: refused, nothing printed, e2.txt kept; also when the run would
+// write no entry, and when the output is named through a link.
+Scene exportAsOutput(const fs::path& dir, const std::string& start, bool entries,
+                     bool throughLink) {
+  const fs::path input = entries ? placeSample(dir) : dir / "books.txt";
+  if (!entries) writeFile(input, kHeader + "PT B\nAU BOOK, A\nER\n\nEF\n");
+  Scene scene;
+  scene.output = dir / "e2.txt";
+  scene.placed = start + sampleExport().substr(3);
+  writeFile(scene.output, scene.placed);
+  fs::path named = scene.output;
+  if (throughLink) {
+    named = dir / "e2.bib";
+    fs::create_symlink(scene.output, named);
+  }
+  scene.args = {input.string(), named.string()};
+  scene.stderrWanted =
+      "refloom: cannot write " + named.string() + ": it is an export, not a BibTeX file\n";
+  return scene;
+}
+
+// Only the first three bytes after one mark count: these outputs are no
+// export, and the entries go after them.
+Scene almostAnExportAsOutput(const fs::path& dir, const std::string& start) {
+  Scene scene = sampleConversion(dir);
+  scene.placed = start;
+  writeFile(scene.output, start);
+  return scene;
+}
+
+// --------------------------------------------------- runs without an entry
+
+// Only a book: the listing is printed, and no output file is made.
+Scene noEntryToWrite(const fs::path& dir) {
+  const fs::path input = dir / "books.txt";
+  writeFile(input, kHeader + "PT B\nAU BOOK, A\nER\n\nEF\n");
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {input.string(), scene.output.string()};
+  scene.stdoutWanted =
+      std::string(kHeaderEcho) + "I don't work with non-Journal entries yet\n   B\na\n";
+  return scene;
+}
+
+// The output is still opened first, so a bad output name fails.
+Scene noEntryIntoMissingFolder(const fs::path& dir) {
+  Scene scene = noEntryToWrite(dir);
+  scene.output = dir / "absent" / "out.bib";
+  scene.args.back() = scene.output.string();
+  scene.stdoutWanted.clear();
+  scene.failureNames = scene.output.string();
+  scene.failureErrno = ENOENT;
+  return scene;
+}
+
+// A symbolic link to a file that does not exist is refused, and nothing is
+// created where it leads.
+Scene outputIsADanglingLink(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  fs::create_symlink(dir / "nowhere" / "target.bib", scene.output);
+  scene.args = {placeSample(dir).string(), scene.output.string()};
+  scene.stderrWanted =
+      "refloom: cannot write " + scene.output.string() + ": it is a dangling symbolic link\n";
   return scene;
 }
 
@@ -434,10 +573,83 @@ const Row kRows[] = {
     {"FileNamedLikeAnOptionAfterEndOfOptions", fileNamedLikeAnOption, 0, OutputFile::kAppended,
      true},
     {"OutputIsTheInput", [](const fs::path& dir) { return outputIsTheInput(dir, false); }, 1,
-     OutputFile::kIsTheExport, false},
-    {"OutputIsALinkToTheInput", [](const fs::path& dir) { return outputIsTheInput(dir, true); },
-     1, OutputFile::kIsTheExport, false},
+     OutputFile::kKeepsItsBytes, false},
+    {"OutputIsALinkToTheInput", [](const fs::path& dir) { return outputIsTheInput(dir, true); }, 1,
+     OutputFile::kKeepsItsBytes, false},
     {"StandardOutputAsOutput", standardOutputAsOutput, 0, OutputFile::kNotChecked, false},
+    {"Utf16LittleEndianInputIsRefused",
+     [](const fs::path& dir) {
+       return refusedInput(dir, asUtf16(sampleExport(), false), kUtf16Reason);
+     },
+     1, OutputFile::kUntouched, true},
+    {"Utf16BigEndianInputIsRefused",
+     [](const fs::path& dir) {
+       return refusedInput(dir, asUtf16(sampleExport(), true), kUtf16Reason);
+     },
+     1, OutputFile::kUntouched, true},
+    {"TabDelimitedInputIsRefused",
+     [](const fs::path& dir) { return refusedInput(dir, kTabDelimitedExport, kTabReason); }, 1,
+     OutputFile::kUntouched, true},
+    {"TabDelimitedInputAfterAMarkIsRefused",
+     [](const fs::path& dir) {
+       return refusedInput(dir, "\xEF\xBB\xBF" + kTabDelimitedExport, kTabReason);
+     },
+     1, OutputFile::kUntouched, true},
+    {"EmptyInputIsRefused",
+     [](const fs::path& dir) { return refusedInput(dir, "", kNotAnExportReason); }, 1,
+     OutputFile::kUntouched, true},
+    {"PdfInputIsRefused",
+     [](const fs::path& dir) {
+       return refusedInput(dir, "%PDF-1.5\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< >>\nendobj\n",
+                           kNotAnExportReason);
+     },
+     1, OutputFile::kUntouched, true},
+    {"CsvInputIsRefused",
+     [](const fs::path& dir) {
+       return refusedInput(dir, "\"Authors\",\"Title\",\"Year\"\n\"Smith J.\",\"T\",\"2003\"\n",
+                           kNotAnExportReason);
+     },
+     1, OutputFile::kUntouched, true},
+    {"RandomBytesWithoutHeaderAreRefused",
+     [](const fs::path& dir) { return refusedInput(dir, randomMegabyte(), kNotAnExportReason); }, 1,
+     OutputFile::kUntouched, true},
+    {"RecordStartCutOffByTheEndIsNoRecord",
+     [](const fs::path& dir) { return refusedInput(dir, "notes\nPT J", kNotAnExportReason); }, 1,
+     OutputFile::kUntouched, true},
+    {"RefusedInputAsItsOwnOutput", refusedInputAsItsOwnOutput, 1, OutputFile::kKeepsItsBytes,
+     false},
+    {"RecordStartBehindManyBlocks", recordStartBehindManyBlocks, 0, OutputFile::kAppended, true},
+    {"ExportAsOutputIsRefused",
+     [](const fs::path& dir) { return exportAsOutput(dir, "FN ", true, false); }, 1,
+     OutputFile::kKeepsItsBytes, false},
+    {"ExportWithMarkAsOutputIsRefused",
+     [](const fs::path& dir) {
+       return exportAsOutput(dir, std::string("\xEF\xBB\xBF") + "FN ", true, false);
+     },
+     1, OutputFile::kKeepsItsBytes, false},
+    {"ExportStartingWithARecordAsOutputIsRefused",
+     [](const fs::path& dir) { return exportAsOutput(dir, "PT ", true, false); }, 1,
+     OutputFile::kKeepsItsBytes, false},
+    {"ExportThroughALinkAsOutputIsRefused",
+     [](const fs::path& dir) { return exportAsOutput(dir, "FN ", true, true); }, 1,
+     OutputFile::kKeepsItsBytes, false},
+    {"ExportAsOutputOfARunWithoutEntriesIsRefused",
+     [](const fs::path& dir) { return exportAsOutput(dir, "FN ", false, false); }, 1,
+     OutputFile::kKeepsItsBytes, false},
+    {"OutputWithTwoMarksBeforeFnIsAppendedTo",
+     [](const fs::path& dir) {
+       return almostAnExportAsOutput(dir, std::string("\xEF\xBB\xBF\xEF\xBB\xBF") + "FN ISI\n");
+     },
+     0, OutputFile::kAppended, false},
+    {"OutputWithFnWithoutSpaceIsAppendedTo",
+     [](const fs::path& dir) { return almostAnExportAsOutput(dir, "FN\n% notes\n"); }, 0,
+     OutputFile::kAppended, false},
+    {"OutputWithFnAfterASpaceIsAppendedTo",
+     [](const fs::path& dir) { return almostAnExportAsOutput(dir, " FN ISI\n"); }, 0,
+     OutputFile::kAppended, false},
+    {"NoEntryLeavesNoOutputFile", noEntryToWrite, 0, OutputFile::kUntouched, true},
+    {"NoEntryIntoAMissingFolderFails", noEntryIntoMissingFolder, 1, OutputFile::kNoSuchFile, false},
+    {"OutputIsADanglingLink", outputIsADanglingLink, 1, OutputFile::kNoSuchFile, false},
 };
 
 struct Case {
@@ -467,7 +679,10 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   TempDir dir;
   const Scene scene = row.setUp(dir.path());
   if (earlier) writeFile(scene.output, kEarlierBytes);
-  const std::string before = earlier ? kEarlierBytes : std::string();
+  const std::string before = earlier ? kEarlierBytes : scene.placed;
+  // A run that leaves a file as it was does not even touch its time stamp.
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  if (earlier || !scene.placed.empty()) fs::last_write_time(scene.output, longAgo);
 
   const refloom::testing::ProcessResult run =
       runRefloom(dir.path(), scene.args, scene.stdoutToFullDisk);
@@ -495,6 +710,10 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   const bool exists = fs::exists(scene.output);
   switch (row.outputFile) {
     case OutputFile::kAppended: {
+      if (before.empty() && scene.entriesWanted.empty()) {
+        EXPECT_FALSE(exists) << "a run without an entry left a file";
+        break;
+      }
       ASSERT_TRUE(exists);
       const std::string after = readFile(scene.output);
       ASSERT_EQ(after.size(), before.size() + scene.entriesWanted.size());
@@ -508,6 +727,7 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       ASSERT_EQ(exists, earlier) << "the run created or removed the output file";
       if (earlier) {
         EXPECT_EQ(readFile(scene.output), before);
+        EXPECT_EQ(fs::last_write_time(scene.output), longAgo) << "the run wrote to the file";
       }
       break;
     case OutputFile::kCutBack:
@@ -519,8 +739,9 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
     case OutputFile::kNoSuchFile:
       EXPECT_FALSE(exists);
       break;
-    case OutputFile::kIsTheExport:
-      EXPECT_EQ(readFile(scene.output), sampleExport());
+    case OutputFile::kKeepsItsBytes:
+      EXPECT_EQ(readFile(scene.output), scene.placed);
+      EXPECT_EQ(fs::last_write_time(scene.output), longAgo) << "the run wrote to the file";
       break;
     case OutputFile::kNotChecked:
       break;
@@ -547,6 +768,22 @@ TEST(ProcessRunOutputDirectory, KeepsItsContent) {
   EXPECT_TRUE(fs::is_directory(output));
   EXPECT_EQ(readFile(output / "inside.txt"), kEarlierBytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(output), fs::directory_iterator()), 1);
+}
+
+// Standard output appended to an export (`refloom e1.txt /dev/stdout >>
+// e2.txt`) is that export as the output: refused, and e2.txt keeps its bytes.
+TEST(ProcessRunStandardOutput, AppendedToAnExportIsRefused) {
+  TempDir dir;
+  const fs::path input = placeSample(dir.path());
+  const fs::path other = dir / "e2.txt";
+  writeFile(other, sampleExport());
+  const std::string command =
+      std::string("'") + REFLOOM_BINARY + "' '" + input.string() + "' /dev/stdout >> e2.txt";
+  const refloom::testing::ProcessResult run =
+      refloom::testing::runProcess({"/bin/sh", "-c", command}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "refloom: cannot write /dev/stdout: it is an export, not a BibTeX file\n");
+  EXPECT_EQ(readFile(other), sampleExport());
 }
 
 // ---------------------------------------------------------- memory limits

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{
             "ProceedingsPaperIsInProceedings", kProceedingsRecord,
             entry("inproceedings", "ni2006",
-                  {{"author", "{NI, T and Schmidt, GS}"},
+                  {{"author", "{Ni, T and Schmidt, GS}"},
                    {"editor", "{Frolich, B and Bowman, D}"},
                    {"title", "{A Survey Of Large Displays}"},
                    {"booktitle", "{Ieee Virtual Reality 2006, Proceedings}"},
@@ -229,6 +229,15 @@ INSTANTIATE_TEST_SUITE_P(
             "PT J\nCA R&D GROUP\n   CMS Collaboration\nTI T\nER\n",
             entry("article", "r&d",
                   {{"author", "{{R{\\&}D GROUP} and {CMS Collaboration}}"}, {"title", "{T}"}})},
+        // Group authors are escaped by the reader, and lose control bytes
+        // there as every value does; a name of them alone stays as {}.
+        FullCase{"GroupAuthorsLoseControlBytes",
+                 "PT J\nCA ATLAS Collaboration\n   CMS\x0b Collaboration\x7f\n   \x01\x02\n"
+                 "TI T\nPY 2020\nER\n",
+                 entry("article", "atlas2020",
+                       {{"author", "{{ATLAS Collaboration} and {CMS Collaboration} and {}}"},
+                        {"title", "{T}"},
+                        {"year", "{2020}"}})},
         FullCase{"BookGroupAuthorWhenThereIsNoOther", "PT C\nGP IEEE\nTI T\nSO PROC\nPY 2024\nER\n",
                  entry("inproceedings", "ieee2024",
                        {{"author", "{{IEEE}}"},
@@ -254,11 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"title", "{Early Phenomenology: Ethics}"},
                         {"journal", "{J}"},
                         {"year", "{2016}"}})},
-        // BibTeX reads o'brien2009, biber stops at it: complete keys lose
-        // the apostrophe (the default run keeps it).
+        // BibTeX reads o'brien2009, biber stops at it: keys lose the
+        // apostrophe, complete ones as the default run's.
         FullCase{"KeyLosesTheApostrophe", "PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n",
                  entry("article", "obrien2009",
-                       {{"author", "{O'brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
+                       {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,7 +388,7 @@ TEST(FullRun, KeysTakenInTheOutputMoveOn) {
       testing::convertFull(testing::exportOf("PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n"), inFile);
   EXPECT_EQ(run.console, testing::header() + "\nobrien2009a\n");
   EXPECT_EQ(run.entries, entry("article", "obrien2009a",
-                               {{"author", "{O'brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}}));
+                               {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}}));
   EXPECT_EQ(
       run.warnings,
       "refloom: warning: key obrien2009 is already in out.bib; the new entry is obrien2009a\n");
@@ -434,6 +443,21 @@ TEST(FullGoldenCases, MatchByteForByte) {
   }
   EXPECT_GT(cases, 0) << "no golden cases found";
 }
+
+// A DT line of blanks, as a padded export can have, says nothing about the
+// type: the record is typed as one without DT.
+INSTANTIATE_TEST_SUITE_P(
+    BlankTypes, FullEntries,
+    ::testing::Values(
+        FullCase{"BookWithBlankTypeIsABook",
+                 "PT B\nAU BROWN, D\nTI A VOLUME\nDT    \nPY 2001\nER\n",
+                 entry("book", "brown2001",
+                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
+        FullCase{"SeriesVolumeWithTabTypeIsABook",
+                 "PT S\nAU BROWN, D\nTI A VOLUME\nDT \t \nPY 2001\nER\n",
+                 entry("book", "brown2001",
+                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace refloom

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +94,8 @@ Child start(const fs::path& dir, const Launch& launch) {
     for (int fd : launch.closedDescriptors) ::close(fd);
     const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit noCoreDump{0, 0};  // the fault signals would leave one
+    ::setrlimit(RLIMIT_CORE, &noCoreDump);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
@@ -182,13 +185,21 @@ TEST_P(Interrupted, DuringTheWritePassLeavesTheOutputAsItWas) {
   expectAsBefore(dir / "out.bib", earlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, Interrupted,
-                         ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                                            ::testing::Bool()),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(std::get<0>(info.param))) +
-                                  (std::get<1>(info.param) ? "WithEarlierOutput" : "");
-                         });
+// Every signal whose default action ends the process, the fault signals
+// (which end it by their default action after the take-back) among them.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Interrupted,
+    ::testing::Combine(::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR, SIGRTMIN + 1,
+                                         SIGRTMAX, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+                                         SIGTRAP, SIGSYS),
+                       ::testing::Bool()),
+    [](const auto& info) {
+      const int signal = std::get<0>(info.param);
+      const char* name = sigabbrev_np(signal);
+      return (name != nullptr ? std::string(name) : "RT" + std::to_string(signal - SIGRTMIN)) +
+             (std::get<1>(info.param) ? "WithEarlierOutput" : "");
+    });
 
 // Runs that fail part way, each with the message it must give.
 struct CutOffRun {
@@ -333,6 +344,207 @@ TEST(ConcurrentRuns, FailedRunTakesBackOnlyItsOwn) {
   failing.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   raceTwoRuns(failing, 1, afterRunsInTurn(1));
   ::close(failing.stdoutFd);
+}
+
+// ------------------------------------------------------------ early ends
+
+// The address sanitizer's allocator cannot be replaced by a preloaded one.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitized = false;
+#endif
+
+// The large export's run into out.bib under a planted fault.
+Launch withFault(const char* library, const std::string& variable) {
+  Launch launch = launchOf({"-q", "big.txt", "out.bib"});
+  launch.environment = {std::string("LD_PRELOAD=") + library, variable};
+  return launch;
+}
+
+// A signal that comes once the output is complete and closed finds nothing
+// to take back and says nothing; the entries stay.
+TEST(EarlyEnd, SignalAfterTheOutputIsClosedChangesNothingAndSaysNothing) {
+  const std::string entries = testing::convert(largeExport()).entries;
+  for (const bool earlier : {false, true}) {
+    TempDir dir;
+    writeFile(dir / "big.txt", largeExport());
+    if (earlier) writeFile(dir / "out.bib", kEarlier);
+    const Ended ended =
+        run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CLOSE=/out.bib"));
+    EXPECT_EQ(ended.signal, SIGTERM);
+    EXPECT_EQ(ended.err, "");
+    EXPECT_TRUE(readFile(dir / "out.bib") == (earlier ? kEarlier : "") + entries)
+        << "earlier output " << earlier;
+  }
+}
+
+// A signal right after the output file is created still finds it known to
+// the take-back: no empty file is left behind.
+TEST(EarlyEnd, SignalRightAfterCreatingTheOutputRemovesIt) {
+  TempDir dir;
+  writeFile(dir / "big.txt", largeExport());
+  const Ended ended =
+      run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CREATE=out.bib"));
+  EXPECT_EQ(ended.signal, SIGTERM);
+  EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+  expectAsBefore(dir / "out.bib", false);
+}
+
+// Memory that runs out as soon as the output is open, and stays out while
+// the run fails: the one message, status 1, the output as it was.
+TEST(EarlyEnd, NoMemoryOnceTheOutputIsOpenLeavesItAsItWas) {
+  if (kAddressSanitized) GTEST_SKIP() << "the sanitizer's allocator cannot be replaced";
+  for (const bool earlier : {false, true}) {
+    TempDir dir;
+    writeFile(dir / "big.txt", largeExport());
+    if (earlier) writeFile(dir / "out.bib", kEarlier);
+    const Ended ended = run(
+        dir.path(), withFault(REFLOOM_MEMORY_EXHAUSTION, "REFLOOM_NO_MEMORY_AFTER_OPEN=out.bib"));
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, "refloom: cannot convert big.txt: Cannot allocate memory\n");
+    expectAsBefore(dir / "out.bib", earlier);
+  }
+}
+
+// Holds the lock on `dir`/out.bib, as another run would, while a run of the
+// small export waits for it; lets go once `stillHeld` returns false.
+Ended runBehindAHeldLock(const TempDir& dir, bool quiet,
+                         const std::function<bool(const Child&)>& stillHeld) {
+  writeFile(dir / "export.txt", testing::exportOf("PT J\nAU SMITH, J\nPY 2001\nER\n"));
+  writeFile(dir / "out.bib", kEarlier);
+  const int holder = ::open((dir / "out.bib").c_str(), O_RDWR | O_CLOEXEC);
+  EXPECT_EQ(::flock(holder, LOCK_EX), 0);
+  std::vector<std::string> args{"export.txt", "out.bib"};
+  if (quiet) args.insert(args.begin(), "-q");
+  const Child child = start(dir.path(), launchOf(args));
+  while (stillHeld(child)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::close(holder);
+  return wait(child);
+}
+
+const std::string kWaiting = "refloom: waiting for another run to finish with out.bib\n";
+
+// A wait of more than a second is told once, while it lasts.
+TEST(EarlyEnd, WaitingForAnotherRunIsToldOnce) {
+  TempDir dir;
+  bool told = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const Ended ended = runBehindAHeldLock(dir, false, [&](const Child& child) {
+    told = readFile(child.errFile) == kWaiting;
+    // Well past the message, so a second one would show.
+    if (told) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return !told && std::chrono::steady_clock::now() < until;
+  });
+  EXPECT_TRUE(told) << "nothing was said while the run waited";
+  EXPECT_EQ(ended.status, 0);
+  EXPECT_EQ(ended.err, kWaiting);
+}
+
+// A short wait says nothing, and -q silences a long one.
+TEST(EarlyEnd, ShortOrQuietWaitsSayNothing) {
+  for (const bool quiet : {false, true}) {
+    TempDir dir;
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(quiet ? 2500 : 300);
+    const Ended ended = runBehindAHeldLock(
+        dir, quiet, [&](const Child&) { return std::chrono::steady_clock::now() < until; });
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.err, "") << "quiet " << quiet;
+  }
+}
+
+// Starts a run of the large export into out.bib in `dir` whose listing goes
+// into a pipe nobody reads, and sends it `signal` once it has written entries.
+Ended interruptedInItsWritePass(const fs::path& dir, int signal) {
+  writeFile(dir / "big.txt", largeExport());
+  int listing[2];
+  if (::pipe(listing) != 0) return {};
+  const Child child = start(dir, launchOf({"big.txt", "out.bib"}, listing[1]));
+  ::close(listing[1]);
+  EXPECT_TRUE(grewPast(dir / "out.bib", 0)) << "the run wrote no entry";
+  ::kill(child.pid, signal);
+  const Ended ended = wait(child);
+  ::close(listing[0]);
+  return ended;
+}
+
+// An output that existed but was empty is an earlier file like any other:
+// an interruption cuts it back to empty, and neither removes it nor leaves
+// a part of the entries in it.
+TEST(EmptyEarlierOutput, InterruptionCutsItBackToEmpty) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    TempDir dir;
+    writeFile(dir / "out.bib", "");
+    const Ended ended = interruptedInItsWritePass(dir.path(), signal);
+    EXPECT_EQ(ended.signal, signal);
+    EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+    EXPECT_TRUE(fs::exists(dir / "out.bib")) << "the run removed a file it did not create";
+    EXPECT_EQ(readFile(dir / "out.bib"), "");
+  }
+}
+
+// The same for runs that fail part way.
+TEST(EmptyEarlierOutput, FailedRunCutsItBackToEmpty) {
+  for (const CutOffRun& cutOff : kCutOffRuns) {
+    SCOPED_TRACE(cutOff.name);
+    TempDir dir;
+    writeFile(dir / "big.txt", largeExport());
+    writeFile(dir / "out.bib", "");
+    const Launch launch = cutOff.launch();
+    const Ended ended = run(dir.path(), launch);
+    if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err, cutOff.err);
+    EXPECT_TRUE(fs::exists(dir / "out.bib")) << "the run removed a file it did not create";
+    EXPECT_EQ(readFile(dir / "out.bib"), "");
+  }
+}
+
+// Waits until process `pid` holds `file` open, or a few seconds have passed.
+bool holdsOpen(pid_t pid, const fs::path& file) {
+  const fs::path wanted = fs::canonical(file);
+  const fs::path descriptors = fs::path("/proc") / std::to_string(pid) / "fd";
+  for (int i = 0; i < 2000; ++i) {
+    std::error_code ignored;
+    for (const fs::directory_entry& fd : fs::directory_iterator(descriptors, ignored)) {
+      if (fs::read_symlink(fd.path(), ignored) == wanted) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+// A run that opened the file another run created, and waits for its lock,
+// while that run is interrupted and removes the file: appending to the
+// removed file would lose every entry, so the waiting run makes the file
+// anew and writes into that.
+TEST(ConcurrentRuns, RunMeetingARemovedFileMakesItAnew) {
+  TempDir dir;
+  writeFile(dir / "export.txt", largeExport());
+  fs::create_directory(dir / "a");
+  fs::create_directory(dir / "b");
+  int listing[2];
+  ASSERT_EQ(::pipe(listing), 0);
+  const Child first = start(dir / "a", launchOf({"../export.txt", "../out.bib"}, listing[1]));
+  ::close(listing[1]);
+  ASSERT_TRUE(grewPast(dir / "out.bib", 0)) << "the first run wrote no entry";
+  const Child second = start(dir / "b", launchOf({"-q", "../export.txt", "../out.bib"}));
+  const bool met = holdsOpen(second.pid, dir / "out.bib");
+  ::kill(first.pid, SIGTERM);
+  const Ended interrupted = wait(first);
+  ::close(listing[0]);
+  const Ended waited = wait(second);
+  ASSERT_TRUE(met) << "the second run never opened the first run's file";
+  EXPECT_EQ(interrupted.signal, SIGTERM);
+  EXPECT_EQ(waited.status, 0);
+  EXPECT_EQ(waited.err, "");
+  EXPECT_TRUE(readFile(dir / "out.bib") == testing::convert(largeExport()).entries)
+      << "out.bib does not hold exactly the second run's entries";
 }
 
 }  // namespace

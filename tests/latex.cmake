@@ -5,13 +5,18 @@
 # scratch folder and a document citing every entry is typeset: pdflatex (T1
 # fonts, Latin Modern) with bibtex in each classic style, and lualatex with
 # biblatex and biber; one test for each export and style, so that ctest can
-# run them side by side. A fixture whose titles hold every character that
-# TeX treats specially must read back from the PDF as written, and the real
-# exports appended one after another to one .bib must keep its keys unique.
-# Skipped when a tool or the folder is missing.
+# run them side by side. The entries of a default run are typeset with
+# pdflatex, biblatex and biber as well. A fixture whose titles hold every
+# character that TeX treats specially must read back from the PDF as
+# written, and the real exports appended one after another to one .bib must
+# keep its keys unique. Crafted exports whose keys TeX would read as
+# commands typeset without reading or writing a file, and surnames outside
+# ASCII are cited by their ASCII keys. Skipped when a tool or the folder is
+# missing.
 
 set(refloom_latex_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
-set(refloom_latex_styles plain alpha abbrv unsrt plainnat biblatex)
+set(refloom_latex_classic_styles plain alpha abbrv unsrt plainnat)
+set(refloom_latex_styles ${refloom_latex_classic_styles} biblatex biblatex-pdflatex)
 
 # The only TeX errors allowed: those of UTF-8 text, which entries keep as it
 # is and which classic BibTeX and pdflatex cannot fully handle. Each item is
@@ -20,15 +25,16 @@ set(refloom_latex_styles plain alpha abbrv unsrt plainnat biblatex)
 # "utf8:name:WORD" or "utf8:label:KEY" where a style cut a name's first
 # letter to its first byte (shown <XX>). The errors of a run must be exactly
 # those listed, so a new one fails, and so does an item whose error is gone.
-# lualatex with biber allows none.
+# lualatex with biber allows none; pdflatex with biber only the characters.
 set(refloom_latex_allowed_errors
   # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
-  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+221A"
-  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat|unicode:U+2606"
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+221A"
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+2606"
   # alpha's labels take the surname's first letters byte by byte: of Ågren
-  # and of Åstrand only the first byte of Å.
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Ågren2025"
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:Åstrand2025"
+  # and of Åstrand only the first byte of Å (in the entries keyed agren2025
+  # and astrand2025).
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:agren2025"
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:astrand2025"
   # abbrv shortens first names to their first byte: the Ö of "Öncel, Öo"
   # (in the three ATLAS author lists) and of "Demir, Öt".
   "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"
@@ -42,7 +48,7 @@ set(refloom_latex_allowed_errors
 # latex_check.sh traces each item back to its record (by the accession
 # number) and fails when the record no longer causes it. The TeX errors of
 # UTF-8 text allowed above are allowed in these runs too.
-set(refloom_latex_full_styles ${refloom_latex_styles} datamodel)
+set(refloom_latex_full_styles ${refloom_latex_classic_styles} biblatex datamodel)
 set(refloom_latex_full_reports
   # The golden case of complete entries: an edited book without authors,
   # which biblatex's @book wants.
@@ -152,7 +158,7 @@ endfunction()
 function(refloom_latex_test_properties test_name style)
   # biblatex runs cost the most: start them first.
   set(cost 1)
-  if(style STREQUAL biblatex)
+  if(style MATCHES "^biblatex")
     set(cost 10)
   endif()
   set_tests_properties(${test_name} PROPERTIES
@@ -208,3 +214,36 @@ add_test(NAME latex.append_all
          COMMAND bash ${refloom_latex_scripts}/append_check.sh
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
 set_tests_properties(latex.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
+
+# Crafted exports (tests/fixtures/crafted): keys that TeX would read as
+# commands reading, dumping or writing files, years with blanks and control
+# bytes in titles. Each is converted by a default run and by --full and
+# typeset with pdflatex and with lualatex, through bibtex and through
+# biber; TeX must report no error and read or write no file of its own
+# accord.
+set(refloom_latex_crafted_styles plain plainnat plain-lualatex biblatex biblatex-pdflatex)
+file(GLOB refloom_latex_crafted CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/crafted/*.txt)
+foreach(fixture IN LISTS refloom_latex_crafted)
+  get_filename_component(fixture_stem ${fixture} NAME_WE)
+  foreach(style IN LISTS refloom_latex_crafted_styles)
+    set(test_name latex.crafted.${fixture_stem}.${style})
+    add_test(NAME ${test_name}
+             COMMAND bash ${refloom_latex_scripts}/latex_crafted_check.sh
+                     $<TARGET_FILE:refloom> ${fixture} ${style})
+    add_test(NAME ${test_name}.full
+             COMMAND bash ${refloom_latex_scripts}/latex_crafted_check.sh --full
+                     $<TARGET_FILE:refloom> ${fixture} ${style})
+    refloom_latex_test_properties(${test_name} ${style})
+    refloom_latex_test_properties(${test_name}.full ${style})
+  endforeach()
+endforeach()
+
+# The export with surnames outside ASCII (Åstrand, Ågren, Dahlström,
+# Chávez-Caiza), cited by the ASCII keys worked out from the rule users are
+# told; skipped when the export is missing.
+foreach(style plain plainnat biblatex)
+  add_test(NAME latex.ascii_keys.${style}
+           COMMAND bash ${refloom_latex_scripts}/latex_keys_check.sh $<TARGET_FILE:refloom>
+                   ${REFLOOM_REAL_DATA_DIR}/wos-clarivate-2025-nonascii-95.txt ${style})
+  refloom_latex_test_properties(latex.ascii_keys.${style} ${style})
+endforeach()

@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith2001", {{"Year", "2001"}, {"Author", "Smith, JA and Doe, B"}})},
         ReaderCase{"EmptyAuthorLineStartsWithSeparator", "PT J\nAU\n   DOE, B\nER\n",
                    bib("and", {{"Author", " and Doe, B"}})},
-        ReaderCase{"SurnameWithoutCommaIsKeptWhole", "PT J\nAU [Anonymous]\nPY 2001\nER\n",
-                   bib("[anonymous]2001", {{"Year", "2001"}, {"Author", "{[}anonymous{]}"}})},
+        ReaderCase{"SurnameWithoutCommaIsKeptWhole", "PT J\nAU [ANONYMOUS]\nPY 2001\nER\n",
+                   bib("[anonymous]2001", {{"Year", "2001"}, {"Author", "{[}Anonymous{]}"}})},
         ReaderCase{"ShortContinuationAddsEmptyPiece", "PT J\nAU SMITH, J\n  \n   DOE, B\nER\n",
                    bib("smith", {{"Author", "Smith, J and  and Doe, B"}})},
         ReaderCase{"TitleLinesJoinWithASpace",
@@ -139,12 +139,39 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith", {{"Title", "50{\\%} Of {\\textbraceleft}x{\\textbraceright} \"q\" "
                                            "{\\&} A{\\_}b"},
                                  {"Author", "Smith, J"}})},
+        // In names the text commands go unbraced, which biber reads even at
+        // the start of a name part; the key loses the bytes.
+        ReaderCase{"TextCommandsInNamesAreUnbraced",
+                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\nTI A^B\nER\n",
+                   bib("5cinput", {{"Title", "A{\\textasciicircum}b"},
+                                   {"Author", "\\textasciicircum{}\\textasciicircum{}5Cinput, A "
+                                              "and Doe, \\textbraceleft{}B\\textbraceright{}"
+                                              "\\textasciitilde{}"}})},
+        // Then every value loses the control bytes that stop pdflatex;
+        // tab and a CR inside a line stay.
+        ReaderCase{"ControlBytesLeaveEveryValue",
+                   "PT J\nAU SMITH, J\n   DOE,\x01 B\nTI THE\x7f TITLE\nSO JOURNAL\x1b\n"
+                   "DE A\x0c\nID B\x0e\nAB TEXT\x08 HERE\tAND\rTHERE\nVL 1\x02\nIS 2\x03\n"
+                   "BP 3\x04\nEP 4\x05\nPY 2001\nER\n",
+                   bib("smith2001", {{"Journal", "Journal"},
+                                     {"Year", "2001"},
+                                     {"Title", "The Title"},
+                                     {"Author", "Smith, J and Doe, B"},
+                                     {"Keywords", "B; A"},
+                                     {"Abstract", "TEXT HERE\tAND\rTHERE"},
+                                     {"Pages", "3--4"},
+                                     {"Volume", "1"},
+                                     {"Issue", "2"}})},
+        ReaderCase{"ValueOfControlBytesAloneIsWrittenEmpty",
+                   "PT J\nAU SMITH, J\nTI \x01\x02\x7f\nVL \x1b\nER\n",
+                   bib("smith", {{"Title", ""}, {"Author", "Smith, J"}, {"Volume", ""}})},
         ReaderCase{"KeyLosesBytesThatBreakIt",
                    "PT J\nAU SMITH,J\n   O'BRIEN, K\nPY {2001}\nER\n",
                    bib("smithj2001", {{"Year", "{\\textbraceleft}2001{\\textbraceright}"},
-                                      {"Author", "Smith,j and O'brien, K"}})},
-        ReaderCase{"ApostropheStaysInTheKey", "PT J\nAU O'BRIEN, K\nPY 2009\nER\n",
-                   bib("o'brien2009", {{"Year", "2009"}, {"Author", "O'brien, K"}})},
+                                      {"Author", "Smith,J and O'Brien, K"}})},
+        // BibTeX takes o'brien2009, biber stops at it.
+        ReaderCase{"KeyLosesTheApostrophe", "PT J\nAU O'BRIEN, K\nPY 2009\nER\n",
+                   bib("obrien2009", {{"Year", "2009"}, {"Author", "O'Brien, K"}})},
         ReaderCase{"ArticleNumberTestSeesTheRawJournal",
                    "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B & C\nAR 035401\nER\n",
                    bib("smith", {{"Journal", "Physical Review B {\\&} C"},
@@ -178,9 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"JournalTypeFollowedByMoreText", "PT JOURNAL\nAU SMITH, J\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},
         ReaderCase{"RecordWithoutAuthorWritesNothing", "PT J\nTI ALONE\nPY 2001\nER\n", ""},
-        ReaderCase{"BytesAboveAsciiAndNulAreCopied",
+        ReaderCase{"BytesAboveAsciiAreCopiedNulIsDropped",
                    "PT J\nAU \xC3\x85STR\xC3\x96M, J\nTI A\0B \xFF\nER\n"s,
-                   bib("\xC3\x85str\xC3\x96m", {{"Title", "A\0b \xFF"s},
+                   bib("astrom", {{"Title", "Ab \xFF"s},
                                                 {"Author", "\xC3\x85str\xC3\x96m, J"}})}),
     [](const auto& info) { return info.param.name; });
 

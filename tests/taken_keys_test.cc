@@ -19,35 +19,162 @@
 namespace refloom {
 namespace {
 
-struct LineCase {
-  const char* line;
-  std::optional<std::string_view> key;
+using namespace std::string_literals;
+
+struct OpeningCase {
+  std::string text;  // from an '@' to the end of the input
+  std::optional<std::string> key;
 };
 
-TEST(EntryKeyOf, FindsTheKeyOfLinesThatOpenAnEntry) {
-  const LineCase cases[] = {
+TEST(EntryKeyOf, FollowsTheRuleFromTheSign) {
+  const OpeningCase cases[] = {
       {"@article { smith2003a,", "smith2003a"},
       {"@article{smith2003a,", "smith2003a"},
-      {" \t@Book( Jones99 ,", "Jones99"},
+      {"@Book( Jones99 ,", "Jones99"},
       {"@misc{key}", "key"},
       {"@misc{key)", "key"},
-      {"@misc{a\tb", "a"},
-      {"@misc{x\r", "x"},
-      {"@misc{o'brien2009,", "o'brien2009"},
-      {"@misc{", ""},
+      {"@misc{key", "key"},  // the input ends the key
+      // White space is space, tab, CR, LF, FF and VT, around the type and
+      // the brace and after the key.
+      {"@ article{x,", "x"},
+      {"@\n\tarticle\r\n{\n  x\n,", "x"},
+      {"@\f\varticle\v(\fx\f", "x"},
+      // The type: any bytes but white space and @ " # % ' ( ) , = { }.
+      {"@my-type{x,", "x"},
+      {"@a\0b\xff{x,"s, "x"},
+      {"@\xef\xbb\xbf{x,", "x"},
+      {"@1{x,", "x"},
+      {"@{x,", std::nullopt},
+      {"@article x,", std::nullopt},
+      {"@art@icle{x,", std::nullopt},
+      // comment, string and preamble open no entry, in any case; longer or
+      // shorter types do.
       {"@COMMENT{not,", std::nullopt},
       {"@String{acm = {ACM}}", std::nullopt},
       {"@preamble{x", std::nullopt},
+      {"@PreAmble (x", std::nullopt},
       {"@comments{x,", "x"},
-      {"@{x,", std::nullopt},
-      {"@article x,", std::nullopt},
-      {"@arti-cle{x,", std::nullopt},
-      {"  Author = {me@example.org},", std::nullopt},
-      {"x @article{y,", std::nullopt},
+      {"@strin{x,", "x"},
+      {"@preamblex{x,", "x"},
+      // The key: the longest run of bytes but white space and
+      // , { } ( ) " = % # ~ \ ^; an empty one is none.
+      {"@misc{o'brien2009,", "o'brien2009"},
+      {"@misc{\xc3\x85gren\0x@y;z!,"s, "\xc3\x85gren\0x@y;z!"s},
+      {"@misc{x@article{y,", "x@article"},
+      {"@misc{", std::nullopt},
+      {"@misc{,x", std::nullopt},
+      {"@misc{ \n }", std::nullopt},
       {"", std::nullopt},
+      {"x@misc{y,", std::nullopt},  // not at a sign
   };
-  for (const LineCase& c : cases) {
-    EXPECT_EQ(entryKeyOf(c.line), c.key) << c.line;
+  for (const OpeningCase& c : cases) {
+    EXPECT_EQ(entryKeyOf(c.text), c.key) << c.text;
+  }
+  for (const char delimiter : ",{}()\"=%#~\\^ \t\r\n\f\v"s) {
+    EXPECT_EQ(entryKeyOf("@misc{ab"s + delimiter + "c"), "ab") << delimiter;
+  }
+  for (const char delimiter : "@\"#%',=}"s) {
+    EXPECT_EQ(entryKeyOf("@mi"s + delimiter + "sc{ab,"), std::nullopt) << delimiter;
+  }
+}
+
+// The keys of `file` as the scanner finds them, fed in blocks of `block`.
+std::set<std::string> scannedKeys(std::string_view file, std::size_t block) {
+  KeySet keys;
+  EntryKeyScanner scanner(keys);
+  for (std::size_t at = 0; at < file.size(); at += block) scanner.feed(file.substr(at, block));
+  scanner.finish();
+  std::set<std::string> found;
+  for (std::size_t at = file.find('@'); at != std::string_view::npos; at = file.find('@', at + 1)) {
+    if (const auto key = entryKeyOf(file.substr(at)); key && keys.contains(*key)) {
+      found.insert(*key);
+    }
+  }
+  EXPECT_EQ(found.size(), keys.size()) << "keys found at no sign, block " << block;
+  return found;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string file;  // an existing output
+  std::set<std::string> keys;
+};
+
+// Entries as BibTeX reads them, in layouts refloom never writes; the scanner
+// finds their keys whatever the blocks.
+TEST(EntryKeyScanner, FindsKeysInEveryLayoutAtEveryBlockSize) {
+  const LayoutCase cases[] = {
+      {"ByteOrderMark", "\xef\xbb\xbf@article{smith2003,\n  title = {x}\n}\n", {"smith2003"}},
+      {"KeyOnTheNextLine", "@article{\n  smith2003,\n  title = {x}\n}\n", {"smith2003"}},
+      {"SpaceBeforeTheType", "@ article{smith2003,\n}\n", {"smith2003"}},
+      {"HyphenInTheType", "@my-type{smith2003,\n}\n", {"smith2003"}},
+      {"TwoEntriesOnALine",
+       "@misc{jones2001, t = {a}} @article{smith2003, t = {b}}\n",
+       {"jones2001", "smith2003"}},
+      {"CrOnlyLineEnds",
+       "@misc{jones2001,\r  t = {a}\r}\r@article{smith2003,\r}\r",
+       {"jones2001", "smith2003"}},
+      {"AfterANul", "text\0@article{smith2003,\n}\n"s, {"smith2003"}},
+      {"InsideAValue",
+       "@misc{jones2001,\n  note = {see @article{smith2003, x}}\n}\n",
+       {"jones2001", "smith2003"}},
+      {"AfterOtherText",
+       "% @article{smith2003,\nme@example.org} @string{s = {y}}\n",
+       {"smith2003"}},
+      {"InsideAKey", "@misc{a@article{smith2003,", {"a@article", "smith2003"}},
+      {"TypeAfterAKey", "@misc{a@art~x{smith2003,", {"a@art", "smith2003"}},
+      {"KeyAtTheEnd", "@misc{jones2001}\n@article{smith2003", {"jones2001", "smith2003"}},
+      {"NoKeys", "@comment{x, @preamble{y} @misc{} @{z, me@example.org @", {}},
+  };
+  for (const LayoutCase& c : cases) {
+    for (std::size_t block = 1; block <= c.file.size(); ++block) {
+      ASSERT_EQ(scannedKeys(c.file, block), c.keys) << c.name << ", block " << block;
+    }
+  }
+}
+
+// However a large file is cut into blocks, the same keys come out, also
+// where long runs reach across many blocks; a key longer than kLongestKey
+// counts as its first kLongestKey bytes.
+TEST(EntryKeyScanner, GivesTheSameKeysForEveryBlockSize) {
+  const std::string longKey(kLongestKey + 1000, 'q');
+  const std::string file = "@article { first2001,\n     Author = {A and me@example.org}\n}\n\n" +
+                           std::string(70000, 'z') + " @misc{second,\n" + "@article" +
+                           std::string(200000, ' ') + "{" + std::string(300, 'k') + ",\n" +
+                           "@misc{" + longKey + "@book{inner,\n" + "@" + std::string(100000, 't') +
+                           "{typed,\n" + "@misc{last}";
+  const std::set<std::string> want = {
+      "first2001", "second", std::string(300, 'k'), longKey.substr(0, kLongestKey), "inner",
+      "typed",     "last"};
+  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64},
+                            std::size_t{4096}, std::size_t{128} << 10, file.size()}) {
+    EXPECT_EQ(scannedKeys(file, block), want) << "block " << block;
+  }
+}
+
+// Random texts from the pieces that matter, cut at random: the scanner finds
+// what the rule gives at each sign of the whole text.
+TEST(EntryKeyScanner, MatchesTheRuleAtEverySignOnRandomTexts) {
+  const std::string pieces[] = {"@", "{", "(", " ",  "\n",  "\r",      "a",      "b",     ",",
+                                "}", "'", "~", "\\", "\0"s, "comment", "@misc{", "@ x (", "\f"};
+  std::mt19937 random(11);
+  for (int round = 0; round < 2000; ++round) {
+    std::string file;
+    for (std::size_t n = random() % 40; n > 0; --n) file += pieces[random() % std::size(pieces)];
+    std::set<std::string> want;
+    for (std::size_t at = file.find('@'); at != std::string::npos; at = file.find('@', at + 1)) {
+      if (const auto key = entryKeyOf(std::string_view(file).substr(at))) want.insert(*key);
+    }
+    KeySet keys;
+    EntryKeyScanner scanner(keys);
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t size = 1 + random() % 5;
+      scanner.feed(std::string_view(file).substr(at, size));
+      at += size;
+    }
+    scanner.finish();
+    ASSERT_EQ(keys.size(), want.size()) << "round " << round << ": " << file;
+    for (const std::string& key : want) ASSERT_TRUE(keys.contains(key)) << key << " in " << file;
   }
 }
 
@@ -60,35 +187,6 @@ TEST(KeySet, IgnoresTheCaseOfAsciiLettersOnly) {
   keys.insert("\xc3\x85gren2001");  // 'Å' in UTF-8
   EXPECT_TRUE(keys.contains("\xc3\x85GREN2001"));
   EXPECT_FALSE(keys.contains("\xc3\xa5gren2001"));  // 'å' is another key to BibTeX
-}
-
-// However a file is cut into blocks, the same keys come out.
-TEST(EntryKeyScanner, GivesTheSameKeysForEveryBlockSize) {
-  const std::string file =
-      "% a comment line with @article{notakey, in it\n"
-      "@article { first2001,\n     Author = {A and me@example.org}\n}\n\n"
-      "  @Book{Second,\n  title = {x}}\n"
-      "@string{s = {y}}\n"
-      "\t@misc( third ,\n" +
-      std::string(70000, 'z') + " @misc{hidden,\n" +
-      "@article{" + std::string(300, 'k') + ",\n"
-      "@misc{last}";
-  const std::vector<std::string> want = {"first2001", "second", "third", std::string(300, 'k'),
-                                         "last"};
-  for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{64},
-                            std::size_t{4096}, file.size()}) {
-    KeySet keys;
-    EntryKeyScanner scanner(keys);
-    for (std::size_t at = 0; at < file.size(); at += block) {
-      scanner.feed(std::string_view(file).substr(at, block));
-    }
-    scanner.finish();
-    SCOPED_TRACE(block);
-    EXPECT_EQ(keys.size(), want.size());
-    for (const std::string& key : want) EXPECT_TRUE(keys.contains(key)) << key;
-    EXPECT_FALSE(keys.contains("notakey"));
-    EXPECT_FALSE(keys.contains("hidden"));
-  }
 }
 
 // The rule written out directly: for each record with an entry, in order,

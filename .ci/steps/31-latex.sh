@@ -1,10 +1,13 @@
 # SPDX-FileCopyrightText: 2026 The refloom authors
 # SPDX-License-Identifier: MIT
 # Real documents cite every entry: the bundled sample and each real export
-# typeset with pdflatex and bibtex in five styles and with lualatex, biblatex
-# and biber, the special characters read back from the PDF, and the real
-# exports appended to one .bib. Every tool is required (a missing one fails
-# the step); the tests run side by side, one for each export and style.
+# typeset with pdflatex and bibtex in five styles, with lualatex, biblatex
+# and biber, and with pdflatex, biblatex and biber; the special characters
+# read back from the PDF; the real exports appended to one .bib; crafted
+# exports typeset without TeX reading or writing a file; surnames outside
+# ASCII cited by their ASCII keys. Every tool is required (a missing one
+# fails the step); the tests run side by side, one for each export and
+# style.
 set -euo pipefail
 cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel
 # On a fresh machine the first lualatex run builds the font-name database;
@@ -12,6 +15,6 @@ cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel
 luaotfload-tool --update
 REFLOOM_REQUIRE_TOOLS=1 ctest --test-dir build -L latex --parallel "$(nproc)" --output-on-failure --no-tests=error |
   tee build/latex-checks.log
-if grep -q 'latex\.real_exports .*Skipped' build/latex-checks.log; then
-  echo "NOTE: no real exports were found; only the sample and the fixture were typeset"
+if grep -qE 'latex\.(real_exports|ascii_keys\.[a-z]+) .*Skipped' build/latex-checks.log; then
+  echo "NOTE: no real exports were found; only the sample and the fixtures were typeset"
 fi

@@ -14,11 +14,8 @@ bool isSeparator(char c) { return c == '-' || c == ' '; }
 
 void lowerAt(char* text, std::size_t i) { text[i] = ascii::toLower(text[i]); }
 
-// Where the surname ends: the first space or comma, or the end of the name.
-std::size_t surnameEnd(const char* text, std::size_t size) {
-  const char* end = text + size;
-  return static_cast<std::size_t>(
-      std::find_if(text, end, [](char c) { return c == ' ' || c == ','; }) - text);
+bool isLetterOrHighByte(char c) {
+  return ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
 }  // namespace
@@ -37,19 +34,14 @@ void smartToLower(char* text, std::size_t size) {
 }
 
 void lowerAuthor(char* text, std::size_t size) {
-  const std::size_t surname = surnameEnd(text, size);
-  if (surname > 2) lowerAt(text, 1);
-  std::size_t i = 2;
-  while (i < size) {
-    lowerAt(text, i);
-    if (!isSeparator(text[i])) {
-      i += 1;
-      continue;
-    }
-    // Near the surname's end (or past it, among the initials) two characters
-    // keep their case, elsewhere one: 'SMITH-LI' keeps 'LI', 'LI-SMITH' only 'S'.
-    const bool farFromSurnameEnd = i + 1 + 2 < surname;
-    i += farFromSurnameEnd ? 2 : 3;
+  char* const end = text + size;
+  if (std::any_of(text, end, ascii::isLower)) return;
+  // A letter that goes on a run of letters is lowered; any other byte ends
+  // the run, so each word, and each part of a hyphenated or quoted name,
+  // keeps its first capital.
+  const std::size_t surnameEnd = static_cast<std::size_t>(std::find(text, end, ',') - text);
+  for (std::size_t i = 1; i < surnameEnd; ++i) {
+    if (isLetterOrHighByte(text[i - 1])) lowerAt(text, i);
   }
 }
 

@@ -19,11 +19,12 @@ void stringToLower(char* text, std::size_t size);
 // 'JOURNAL OF APPLIED PHYSICS' becomes 'Journal Of Applied Physics'.
 void smartToLower(char* text, std::size_t size);
 
-// Author rule for 'SURNAME, INITIALS' names: the surname is capitalised when it
-// is longer than two letters, and the two characters after each separator keep
-// their case near the end of the surname and after the comma, so initials stay
-// capitals ('SMITH, JA' -> 'Smith, JA', 'LI, J' stays). The surname ends at the
-// first space or comma, or with the name when it has neither.
+// Author rule for 'SURNAME, INITIALS' names: a name that holds a lower-case
+// ASCII letter anywhere is already mixed case and is left alone. Otherwise,
+// before the first comma (in the whole name when it has none), every ASCII
+// letter right after an ASCII letter or a byte 0x80-0xFF is lowered; the
+// initials keep their case ('SMITH, JAB' -> 'Smith, JAB', 'VAN DER BERG, J'
+// -> 'Van Der Berg, J', "O'BRIEN, P" -> "O'Brien, P"; 'McKay, P' stays).
 void lowerAuthor(char* text, std::size_t size);
 
 inline void stringToLower(std::string& text) { stringToLower(text.data(), text.size()); }

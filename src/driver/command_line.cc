@@ -2,22 +2,22 @@
 // SPDX-License-Identifier: MIT
 #include "driver/command_line.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "driver/conversion.h"
 #include "driver/options.h"
-#include "driver/output_file.h"
 #include "driver/taken_keys.h"
+#include "io/output_transaction.h"
+#include "io/platform.h"
+#include "io/status.h"
 #include "reader/input_stream.h"
 #include "record/output_sink.h"
 
@@ -39,15 +39,48 @@ constexpr std::string_view kUsageText =
     "      file if it already exists.  \n"
     "\n";
 
-// Writes one line on standard error and yields `status`.
-int complain(const std::string& line, int status) {
-  const std::string text = "refloom: " + line + "\n";
-  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+constexpr std::string_view kStandardOutputName = "standard output";
+
+// Writes "refloom: " and `pieces` as one line on standard error and yields
+// `status`. Allocates nothing, so it also reports that memory ran out.
+int complain(std::initializer_list<std::string_view> pieces, int status) {
+  std::string_view line[12];
+  std::size_t count = 0;
+  line[count++] = "refloom: ";
+  for (const std::string_view piece : pieces) {
+    if (count < std::size(line) - 1) line[count++] = piece;
+  }
+  line[count++] = "\n";
+  platform::writeToStandardError(line, count);
   return status;
 }
 
-// Reports a failure on standard error and yields the failure status.
-int fail(const std::string& what, int error) { return complain(what + ": " + std::strerror(error), 1); }
+// Reports that `what` (e.g. "cannot open ") failed on `name` for `error`,
+// and yields the failure status.
+int fail(std::string_view what, std::string_view name, int error) {
+  return complain({what, name, ": ", std::strerror(error)}, 1);
+}
+
+// Reports the failed step `status` on the file `name`; yields 1.
+int report(const Status& status, std::string_view name) {
+  switch (status.what) {
+    case Status::What::kNone:
+      return 0;
+    case Status::What::kDanglingLink:
+      return complain({"cannot write ", name, ": it is a dangling symbolic link"}, 1);
+    case Status::What::kOpen:
+      return fail("cannot open ", name, status.error);
+    case Status::What::kRead:
+      return fail("cannot read ", name, status.error);
+    case Status::What::kWrite:
+      return fail("cannot write ", name, status.error);
+    case Status::What::kRestore:
+      return fail("cannot restore ", name, status.error);
+    case Status::What::kConvert:
+      return fail("cannot convert ", name, status.error);
+  }
+  return 1;
+}
 
 // Yields `status` once `text` is on standard output, or reports the failed
 // write and yields the failure status.
@@ -55,120 +88,164 @@ int printThenExit(std::string_view text, int status) {
   FileSink out(STDOUT_FILENO);
   out.write(text);
   out.flush();
-  if (out.error() != 0) return fail("cannot write standard output", out.error());
+  if (out.error() != 0) return fail("cannot write ", kStandardOutputName, out.error());
   return status;
 }
 
-// Owns a file descriptor.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// Whether `input` and `output` name one file, links followed.
-bool nameSameFile(const std::string& input, const std::string& output) {
-  struct stat in {};
-  struct stat out {};
-  return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
-         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+// Whether `name` is an existing regular file (links followed) whose first
+// line, after at most one UTF-8 byte-order mark, begins with "FN " or "PT ":
+// an export, which BibTeX entries must not be appended to.
+bool namesAnExport(const std::string& name) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  char start[6];
+  std::string_view bytes(start,
+                         platform::readStartOfRegularFile(name.c_str(), start, sizeof start));
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes.starts_with("FN ") || bytes.starts_with("PT ");
 }
 
-// Makes sure descriptors 0, 1 and 2 are open, on /dev/null where they were
-// closed, so that no file the run opens can stand in for one of them.
-void openStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int opened = ::open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) ::close(opened);
+// The refusal of an input that is not an ISI export in plain text, or an
+// empty text when it is one.
+std::string refusalOf(InputKind kind, const std::string& inputName) {
+  switch (kind) {
+    case InputKind::kUtf16:
+      return inputName + ": is UTF-16 text; save the export as UTF-8";
+    case InputKind::kTabDelimited:
+      return inputName + ": is a tab-delimited export; export it as plain text";
+    case InputKind::kNotAnExport:
+      return inputName + ": not an ISI export (no FN header and no PT record)";
+    case InputKind::kExport:
+      break;
   }
+  return {};
+}
+
+// Passes every write on and remembers whether there was one.
+class NoticingSink final : public OutputSink {
+ public:
+  explicit NoticingSink(OutputSink& next) : next_(next) {}
+  void write(std::string_view bytes) override {
+    written_ = written_ || !bytes.empty();
+    next_.write(bytes);
+  }
+  bool written() const { return written_; }
+
+ private:
+  OutputSink& next_;
+  bool written_ = false;
+};
+
+// A failed step of a run, and the file it failed on.
+struct Failure {
+  Status status;
+  std::string_view name;
+};
+
+// The sinks of a run, made before the output file is opened, so that
+// running out of memory then leaves no empty file behind.
+struct RunSinks {
+  FileSink errors{STDERR_FILENO};
+  FileSink standardOutput{STDOUT_FILENO};
+  FileSink entriesFile{-1};
+  NoticingSink entries{entriesFile};
+  FileSink* console = &standardOutput;
+
+  void flushMessages() {
+    console->flush();
+    errors.flush();
+  }
+};
+
+// The end of every failed run once the output is open: the output is taken
+// back first of all, the messages so far are passed on, then the failure
+// is reported, and a failed take-back after it. Allocates nothing.
+int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) {
+  const Status restored = output.rollBack();
+  sinks.flushMessages();
+  report(failure.status, failure.name);
+  if (!restored.ok()) report(restored, output.name());
+  return 1;
+}
+
+// Reads the output's keys and appends the export's entries to it.
+std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output, RunSinks& sinks,
+                                     const std::string& inputName, const Options& options) {
+  KeySet keysInOutput;
+  if (output.isEarlierRegularFile()) {
+    if (const Status read = output.readKeys(keysInOutput); !read.ok()) {
+      return Failure{read, output.name()};
+    }
+  }
+  // Entries written to standard output must not be broken up by the listing.
+  if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;
+  RunSetting setting;
+  if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
+  setting.keysInOutput = &keysInOutput;
+  setting.outputName = output.name();
+  if (options.full) setting.profile = &kFullProfile;
+  const int status = convertExport(in, *sinks.console, sinks.entries, setting);
+  sinks.entriesFile.flush();
+  sinks.flushMessages();
+  if (status != 0) return Failure{Status::failed(Status::What::kRead, in.readError()), inputName};
+  if (sinks.entriesFile.error() != 0) {
+    return Failure{Status::failed(Status::What::kWrite, sinks.entriesFile.error()), output.name()};
+  }
+  if (sinks.standardOutput.error() != 0) {
+    return Failure{Status::failed(Status::What::kWrite, sinks.standardOutput.error()),
+                   kStandardOutputName};
+  }
+  return std::nullopt;
+}
+
+// Refuses what is plainly no export or no place for entries; 0 when the run
+// may go on.
+int refusal(InputStream& in, const std::string& inputName, const std::string& outputName) {
+  const std::string refused = refusalOf(kindOfInput(in), inputName);
+  if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
+  if (!refused.empty()) return complain({refused}, 1);
+  if (platform::nameSameFile(inputName.c_str(), outputName.c_str())) {
+    return complain({"cannot write ", outputName, ": it is the input file"}, 1);
+  }
+  if (namesAnExport(outputName)) {
+    return complain({"cannot write ", outputName, ": it is an export, not a BibTeX file"}, 1);
+  }
+  return 0;
 }
 
 int convertFiles(const std::string& inputName, const std::string& outputName,
                  const Options& options) {
-  if (nameSameFile(inputName, outputName)) {
-    return complain("cannot write " + outputName + ": it is the input file", 1);
-  }
-  InterruptGuard guard(outputName);
-  Descriptor input(::open(inputName.c_str(), O_RDONLY | O_CLOEXEC));
-  if (input.get() < 0) return fail("cannot open " + inputName, errno);
-  struct stat info {};
-  if (::fstat(input.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    return fail("cannot read " + inputName, EISDIR);
-  }
+  OutputTransaction output(outputName);
+  int inputFd = -1;
+  const int openError = platform::openForReading(inputName.c_str(), inputFd);
+  const platform::Descriptor input(inputFd);
+  if (openError == EISDIR) return fail("cannot read ", inputName, EISDIR);
+  if (openError != 0) return fail("cannot open ", inputName, openError);
   InputStream in(input.get());
   // Read the first block before the output is touched, so an unreadable input
   // never creates an output file.
   in.peekChar();
-  if (in.readError() != 0) return fail("cannot read " + inputName, in.readError());
+  if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
+  if (const int refused = refusal(in, inputName, outputName); refused != 0) return refused;
 
-  OutputFile output(outputName);
-  if (output.error() != 0) return fail("cannot open " + outputName, output.error());
-  guard.watch(output);
-  // From here on a failure takes back what the run added, first of all.
-  const auto failTakingBack = [&](const std::string& what, int error) {
-    const int restoreError = output.takeBack();
-    guard.release();
-    fail(what, error);
-    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
-    return 1;
+  RunSinks sinks;
+  const auto sayWaiting = [&outputName] {
+    complain({"waiting for another run to finish with ", outputName}, 0);
   };
-
-  KeySet keysInOutput;
-  if (output.isEarlierRegularFile()) {
-    if (const int error = output.readKeys(keysInOutput); error != 0) {
-      return failTakingBack("cannot read " + outputName, error);
-    }
-  }
-  FileSink errors(STDERR_FILENO);
-  FileSink standardOutput(STDOUT_FILENO);
-  // Entries written to standard output must not be broken up by the listing.
-  const bool outputIsStandardOutput = output.isSameFileAs(STDOUT_FILENO);
-  FileSink& console = outputIsStandardOutput ? errors : standardOutput;
-  FileSink entries(output.fd());
-  RunSetting setting;
-  if (!options.quiet) setting.warnings = Warnings(errors, inputName);
-  setting.keysInOutput = &keysInOutput;
-  setting.outputName = outputName;
-  if (options.full) setting.profile = &kFullProfile;
-  int status = 0;
+  const Status opened = options.quiet ? output.open({}) : output.open(sayWaiting);
+  if (!opened.ok()) return report(opened, outputName);
+  sinks.entriesFile.attach(output.fd());
+  std::optional<Failure> failure;
   try {
-    status = convertExport(in, console, entries, setting);
+    failure = appendEntries(in, output, sinks, inputName, options);
   } catch (const std::bad_alloc&) {
-    // Taken back before anything else, which might need memory again.
-    const int restoreError = output.takeBack();
-    guard.release();
-    console.flush();
-    errors.flush();
-    fail("cannot convert " + inputName, ENOMEM);
-    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
-    return 1;
+    failure = Failure{Status::failed(Status::What::kConvert, ENOMEM), inputName};
   }
-  entries.flush();
-  console.flush();
-  errors.flush();
-  if (status != 0) return failTakingBack("cannot read " + inputName, in.readError());
-  if (entries.error() != 0) return failTakingBack("cannot write " + outputName, entries.error());
-  if (standardOutput.error() != 0) {
-    return failTakingBack("cannot write standard output", standardOutput.error());
-  }
-  int closeError = 0;
-  int restoreError = 0;
-  output.close(closeError, restoreError);
-  guard.release();
-  if (closeError != 0) {
-    fail("cannot write " + outputName, closeError);
-    if (restoreError != 0) return fail("cannot restore " + outputName, restoreError);
-    return 1;
-  }
+  if (failure) return failRun(output, sinks, *failure);
+  // A run without an entry leaves no file behind; one that was there it
+  // never wrote to.
+  const bool removeIt = !sinks.entries.written() && output.createdIt();
+  const Status finished = removeIt ? output.rollBack() : output.commit();
+  if (!finished.ok()) return failRun(output, sinks, Failure{finished, outputName});
   return 0;
 }
 
@@ -179,11 +256,10 @@ std::string usageText() { return std::string(kUsageHead).append(kVersion).append
 int usage(int status) { return printThenExit(usageText(), status); }
 
 int runRefloom(int argc, char** argv) {
-  openStandardDescriptors();
+  platform::openStandardDescriptors();
   // A closed pipe or a file size limit is then a failed write like any
   // other, reported, with the output taken back.
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
+  platform::ignoreWriteSignals();
   const Options options = parseOptions(argc, argv);
   switch (options.action) {
     case Options::Action::kHelp:
@@ -193,19 +269,19 @@ int runRefloom(int argc, char** argv) {
     case Options::Action::kUsage:
       return usage(2);
     case Options::Action::kUnknownOption:
-      return complain("unknown option '" + options.unknownOption + "' (see refloom --help)", 2);
+      return complain({"unknown option '", options.unknownOption, "' (see refloom --help)"}, 2);
     case Options::Action::kConvert:
       break;
   }
   const std::string& inputName = options.operands[0];
-  // Only exactly two operands name the output; with three or more the
-  // second is ignored, as with one.
-  const std::string outputName =
-      options.operands.size() == 2 ? options.operands[1] : inputName + ".bib";
   try {
+    // Only exactly two operands name the output; with three or more the
+    // second is ignored, as with one.
+    const std::string outputName =
+        options.operands.size() == 2 ? options.operands[1] : inputName + ".bib";
     return convertFiles(inputName, outputName, options);
   } catch (const std::bad_alloc&) {
-    return fail("cannot convert " + inputName, ENOMEM);
+    return fail("cannot convert ", inputName, ENOMEM);
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "driver/record_key.h"
 #include "driver/shared_fields.h"
 #include "reader/complete_fields.h"
+#include "record/citation_key.h"
 
 namespace refloom {
 
@@ -67,14 +67,15 @@ void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
   takePages(raw[Slot::kBeginPage], raw[Slot::kEndPage], record.pages);
   takeKeywords(raw, record.keywords);
   takeSharedFields(raw, record);
-  startKey(record.author.empty() ? surnameWithoutAuthor(raw, record.title)
-                                 : firstAuthorSurname(record.author),
-           record.key);
+  // The surname is copied before the title rule, which may change the title
+  // it comes from; the key is formed once the year is known.
+  record.key.assign(record.author.empty() ? surnameWithoutAuthor(raw, record.title)
+                                          : firstAuthorSurname(record.author));
   smartToLowerAfterFirst(record.keywords);
   smartToLowerAfterFirst(record.journal);
   smartToLowerAfterFirst(record.title);
   takeCompleteFields(raw, record);
-  finishCompleteKey(record.key, record.year);
+  formCitationKey(record.key, record.year);
 }
 
 }  // namespace refloom

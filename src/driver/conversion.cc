@@ -18,6 +18,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Exports name themselves on their first line: "FN ISI Export Format" in
 // older ones, "FN Clarivate Analytics Web of Science" and the like today.
 constexpr std::string_view kHeaderStart = "FN ";
+constexpr std::string_view kRecordStart = "PT";
+// The "save as tab-delimited" form of an export: a header row of tags.
+constexpr std::string_view kTabDelimitedStart = "PT\t";
 
 // Echoes a line as read, its line end given as a newline.
 void echoLine(OutputSink& console, std::string_view line, bool endsWithNewline) {
@@ -91,6 +94,16 @@ bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting
 }
 
 }  // namespace
+
+InputKind kindOfInput(InputStream& in) {
+  const std::string_view start = in.peekBytes(kByteOrderMark.size() + kHeaderStart.size());
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return InputKind::kUtf16;
+  const std::size_t markSize = start.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  const std::string_view firstLine = start.substr(markSize);
+  if (firstLine.starts_with(kTabDelimitedStart)) return InputKind::kTabDelimited;
+  if (firstLine.starts_with(kHeaderStart)) return InputKind::kExport;
+  return in.holdsLineLedBy(kRecordStart, markSize) ? InputKind::kExport : InputKind::kNotAnExport;
+}
 
 void initRead(InputStream& in, OutputSink& console) {
   in.skipPrefix(kByteOrderMark);

@@ -23,6 +23,19 @@ struct RunSetting {
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
 };
 
+// What the start of an input shows it to be.
+enum class InputKind {
+  kExport,        // an ISI export, or something the reader can find records in
+  kUtf16,         // begins with a UTF-16 byte-order mark (FF FE or FE FF)
+  kTabDelimited,  // its first line begins with "PT" and a tab
+  kNotAnExport,   // no "FN " header line and no record start line
+};
+
+// Tells what `in` holds from its first bytes (a first line without the "FN "
+// header is searched on for a record start, a line that begins with "PT" and
+// ends in a newline); consumes nothing.
+InputKind kindOfInput(InputStream& in);
+
 // Checks the export's header lines and echoes them on `console`. A first line
 // that does not begin with "FN " is reported and left unread, so a record
 // that starts on it is still found.

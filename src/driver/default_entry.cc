@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "driver/record_key.h"
 #include "driver/shared_fields.h"
+#include "record/citation_key.h"
 
 namespace refloom {
 
@@ -33,12 +33,14 @@ void buildDefaultEntry(RawRecord& raw, ArticleRecord& record) {
   takeKeywords(raw, record.keywords);
   record.month.assign(std::string_view{raw[Slot::kPublicationDate]}.substr(0, 3));
   takeSharedFields(raw, record);
-  startKey(firstAuthorSurname(record.author), record.key);
+  // The surname is copied before the title rule, which may change the title
+  // it comes from; the key is formed once the year is known.
+  record.key.assign(firstAuthorSurname(record.author));
   smartToLowerAfterFirst(record.keywords);
   smartToLowerAfterFirst(record.journal);
   smartToLowerAfterFirst(record.title);
   smartToLowerAfterFirst(record.month);
-  finishKey(record.key, record.year);
+  formCitationKey(record.key, record.year);
 }
 
 }  // namespace refloom

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "driver/open_table.h"
+
 namespace refloom {
 
 std::string keySuffix(std::size_t ordinal) {
@@ -62,11 +64,11 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // For every current key, the records not yet fixed that hold it, as a chain
 // in list order through `next`. The chains sit in an open-addressing table
 // that never deletes: a chain whose head is already fixed has been taken
-// apart and counts as absent, and its slot is dropped at the next rehash.
+// apart and counts as absent, and its slot is dropped at the next rebuild.
 class KeyHolders {
  public:
   explicit KeyHolders(std::vector<std::string>& keys) : keys_(keys), next_(keys.size(), kNone) {
-    rehash(capacityFor(keys.size()));
+    rebuild(capacityFor(keys.size()), 0);
     // Slots are met in random order; fetching them a little ahead hides most
     // of the cache misses of a large list. Each key is hashed once: the hash
     // that drives the prefetch is kept until its record is filed.
@@ -78,7 +80,7 @@ class KeyHolders {
       const std::size_t hash = pending;
       if (i + kAhead < keys.size()) {
         pending = hashOf(keys[i + kAhead]);
-        __builtin_prefetch(&slots_[pending & mask_]);
+        table_.prefetch(pending);
       }
       add(i, 0, hash);
     }
@@ -114,10 +116,11 @@ class KeyHolders {
   // the chain's key (a record changes its key only when its chain is taken
   // apart). An empty slot has no holder.
   struct Slot {
-    std::uint32_t hashTag;
-    std::uint32_t holder;
-    std::uint32_t head;
-    std::uint32_t tail;
+    std::uint32_t hashTag = 0;
+    std::uint32_t holder = kNone;
+    std::uint32_t head = kNone;
+    std::uint32_t tail = kNone;
+    bool empty() const { return holder == kNone; }
   };
 
   static std::size_t capacityFor(std::size_t chains) {
@@ -133,45 +136,31 @@ class KeyHolders {
   Slot& slotFor(std::uint32_t i, std::uint32_t firstOpen, std::size_t hash) {
     const std::string& key = keys_[i];
     const auto tag = static_cast<std::uint32_t>(hash >> 32);
-    std::size_t at = hash & mask_;
-    for (;; at = (at + 1) & mask_) {
-      Slot& slot = slots_[at];
-      if (slot.holder == kNone) break;
-      if (slot.hashTag == tag && slot.head >= firstOpen && keys_[slot.holder] == key) return slot;
-    }
-    if ((++occupied_) * 4 > slots_.size() * 3) {
-      rehash(capacityFor(openChains(firstOpen) + 1), firstOpen);
+    Slot& slot = table_.find(hash, [&](const Slot& held) {
+      return held.hashTag == tag && held.head >= firstOpen && keys_[held.holder] == key;
+    });
+    if (!slot.empty()) return slot;
+    // At most three quarters full, stale slots included.
+    if ((table_.occupied() + 1) * 4 > table_.capacity() * 3) {
+      const std::size_t openChains =
+          table_.countIf([&](const Slot& held) { return held.head >= firstOpen; });
+      rebuild(capacityFor(openChains + 1), firstOpen);
       return slotFor(i, firstOpen, hash);
     }
-    slots_[at] = Slot{tag, i, kNone, kNone};
-    return slots_[at];
+    table_.fill(slot, Slot{tag, i, kNone, kNone});
+    return slot;
   }
 
-  std::size_t openChains(std::uint32_t firstOpen) const {
-    std::size_t open = 0;
-    for (const Slot& slot : slots_) open += slot.holder != kNone && slot.head >= firstOpen;
-    return open;
-  }
-
-  void rehash(std::size_t capacity, std::uint32_t firstOpen = 0) {
-    std::vector<Slot> old(capacity, Slot{0, kNone, kNone, kNone});
-    old.swap(slots_);
-    mask_ = capacity - 1;
-    occupied_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.holder == kNone || slot.head < firstOpen) continue;
-      std::size_t at = hashOf(keys_[slot.holder]) & mask_;
-      while (slots_[at].holder != kNone) at = (at + 1) & mask_;
-      slots_[at] = slot;
-      ++occupied_;
-    }
+  // Drops the slots of chains taken apart: those whose head is fixed.
+  void rebuild(std::size_t capacity, std::uint32_t firstOpen) {
+    table_.rebuild(
+        capacity, [&](const Slot& slot) { return slot.head >= firstOpen; },
+        [&](const Slot& slot) { return hashOf(keys_[slot.holder]); });
   }
 
   std::vector<std::string>& keys_;
   std::vector<std::uint32_t> next_;
-  std::vector<Slot> slots_;
-  std::size_t mask_ = 0;
-  std::size_t occupied_ = 0;  // slots with a holder, open or not
+  OpenTable<Slot> table_;
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ struct Options {
 // both are given; an unknown option wins over a missing operand.
 Options parseOptions(int argc, const char* const* argv);
 
-// The list of options that --help prints after the usage text.
-extern const char* const kOptionsHelp;
+// The list of options that --help prints after the usage text, made from
+// the option table.
+extern const std::string kOptionsHelp;
 
 }  // namespace refloom

@@ -2,10 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "driver/record_list.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <new>
 
 namespace refloom {
 
@@ -16,28 +13,28 @@ namespace {
 // 2 MB instead of every 4 KB.
 constexpr std::size_t kFirstBlockSize = std::size_t{64} << 10;
 constexpr std::size_t kLargestBlockSize = std::size_t{8} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
-bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePage; }
+bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePageSize; }
 
 }  // namespace
 
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
   types_.push_back(record.type);
-  const std::size_t size = entryFieldsSize(record, layout_);
-  if (size == 0) {
+  const FieldsMeasure measure = measureEntryFields(record, layout_);
+  if (measure.size == 0) {
     entries_.emplace_back();
     return;
   }
-  char* text = reserve(size);
-  writeEntryFields(text, record, size, layout_);
-  entries_.emplace_back(text, size);
+  char* text = reserve(measure.size);
+  writeEntryFields(text, record, measure, layout_);
+  entries_.emplace_back(text, measure.size);
 }
 
 char* RecordList::reserve(std::size_t size) {
   if (size > freeSize_) startBlock(size);
   char* start = free_;
+  markInUse(start, size);
   free_ += size;
   freeSize_ -= size;
   return start;
@@ -49,43 +46,9 @@ void RecordList::startBlock(std::size_t atLeast) {
   blocks_.emplace_back(size, wantsHugePages(size));
   free_ = blocks_.back().data();
   freeSize_ = blocks_.back().size();
+  // Under the address sanitizer, a write past the room given to an entry
+  // lands on bytes marked unused and is reported.
+  markUnused(free_, freeSize_);
 }
-
-#ifndef REFLOOM_PLAIN_STORE
-
-namespace {
-
-constexpr std::size_t kPage = 4096;
-
-std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
-
-}  // namespace
-
-// A block with huge pages is a whole number of them, mapped at its exact
-// size, so that it takes no more address space than plain memory would.
-// Current kernels start such a mapping on a huge-page boundary; elsewhere
-// huge pages still cover all of it but its ends.
-RecordList::Block::Block(std::size_t size, bool hugePages)
-    : size_(roundUp(size, hugePages ? kHugePage : kPage)) {
-  void* mapping =
-      ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED) throw std::bad_alloc();
-  data_ = static_cast<char*>(mapping);
-#ifdef REFLOOM_HAVE_MADV_HUGEPAGE  // Linux only; elsewhere the block is plain memory
-  if (hugePages) ::madvise(data_, size_, MADV_HUGEPAGE);
-#else
-  (void)hugePages;
-#endif
-}
-
-RecordList::Block::Block(Block&& other) noexcept : data_(other.data_), size_(other.size_) {
-  other.data_ = nullptr;
-}
-
-RecordList::Block::~Block() {
-  if (data_ != nullptr) ::munmap(data_, size_);
-}
-
-#endif
 
 }  // namespace refloom

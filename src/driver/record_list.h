@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/memory.h"
 #include "record/article_record.h"
 
 namespace refloom {
@@ -59,19 +60,7 @@ class RecordList {
   };
 #else
   // Memory mapped from the system, released when the block goes.
-  class Block {
-   public:
-    Block(std::size_t size, bool hugePages);
-    Block(Block&& other) noexcept;
-    Block& operator=(Block&&) = delete;
-    ~Block();
-    char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-   private:
-    char* data_;
-    std::size_t size_;
-  };
+  using Block = MappedMemory;
 #endif
 
   std::vector<Block> blocks_;

@@ -3,183 +3,226 @@
 #include "driver/taken_keys.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "driver/key_suffixes.h"
 
 namespace refloom {
 
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool endsKey(char c) {
-  return c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '}' || c == ')';
+// What each byte may be in an entry opening.
+enum ByteClass : std::uint8_t { kWhiteSpace = 1, kTypeByte = 2, kKeyByte = 4 };
+
+constexpr std::array<std::uint8_t, 256> makeByteClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (std::uint8_t& c : classes) c = kTypeByte | kKeyByte;
+  for (const char c : std::string_view(" \t\r\n\f\v")) {
+    classes[static_cast<unsigned char>(c)] = kWhiteSpace;
+  }
+  for (const char c : std::string_view("@\"#%'(),={}")) {
+    classes[static_cast<unsigned char>(c)] &= static_cast<std::uint8_t>(~kTypeByte);
+  }
+  for (const char c : std::string_view(",{}()\"=%#~\\^")) {
+    classes[static_cast<unsigned char>(c)] &= static_cast<std::uint8_t>(~kKeyByte);
+  }
+  return classes;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
+constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
-std::size_t skipBlanks(std::string_view text, std::size_t at) {
-  while (at < text.size() && isBlank(text[at])) ++at;
+// The first byte from `at` that is not of `byteClass`, or `end`.
+const char* skip(const char* at, const char* end, ByteClass byteClass) {
+  while (at < end && (kByteClasses[static_cast<unsigned char>(*at)] & byteClass) != 0) ++at;
   return at;
 }
-
-// Beyond this, an unfinished line is taken as it stands: no key is that long.
-constexpr std::size_t kLongestEntryLine = std::size_t{64} << 10;
 
 }  // namespace
 
 std::uint64_t KeySet::hashOf(std::string_view key) {
   std::uint64_t hash = 14695981039346656037ull;
-  for (char c : key) hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+  for (char c : key) {
+    hash = (hash ^ static_cast<unsigned char>(ascii::toLower(c))) * 1099511628211ull;
+  }
   return hash ^ (hash >> 29);
 }
 
-std::size_t KeySet::slotOf(std::string_view key, std::uint64_t hash) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const std::uint32_t held = slots_[at];
-    if (held == 0) return at;
-    const Key& candidate = keys_[held - 1];
-    if (candidate.hash == hash &&
-        equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key)) {
-      return at;
-    }
-  }
-}
-
-void KeySet::growTable() {
-  std::vector<std::uint32_t> slots(slots_.empty() ? 64 : slots_.size() * 2, 0);
-  slots_.swap(slots);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-    std::size_t at = keys_[i].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = i + 1;
-  }
+bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
+  const Key& candidate = keys_[slot.keyNumber - 1];
+  return candidate.hash == hash &&
+         ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
 bool KeySet::insert(std::string_view key) {
-  if ((keys_.size() + 1) * 2 > slots_.size()) growTable();
+  // At most half full, so that probes stay short.
+  if ((keys_.size() + 1) * 2 > table_.capacity()) {
+    table_.rebuild(
+        table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
+        [&](Slot slot) { return keys_[slot.keyNumber - 1].hash; });
+  }
   const std::uint64_t hash = hashOf(key);
-  const std::size_t at = slotOf(key, hash);
-  if (slots_[at] != 0) return false;
+  Slot& at = table_.find(hash, holding(key, hash));
+  if (!at.empty()) return false;
   keys_.push_back({text_.size(), key.size(), hash});
   text_.append(key);
-  slots_[at] = static_cast<std::uint32_t>(keys_.size());
+  table_.fill(at, Slot{static_cast<std::uint32_t>(keys_.size())});
   return true;
 }
 
 bool KeySet::contains(std::string_view key) const {
   if (keys_.empty()) return false;
-  return slots_[slotOf(key, hashOf(key))] != 0;
+  const std::uint64_t hash = hashOf(key);
+  return !table_.find(hash, holding(key, hash)).empty();
 }
 
-std::optional<std::string_view> entryKeyOf(std::string_view line) {
-  std::size_t at = skipBlanks(line, 0);
-  if (at == line.size() || line[at] != '@') return std::nullopt;
-  const std::size_t typeStart = ++at;
-  while (at < line.size() && isAsciiLetter(line[at])) ++at;
-  const std::string_view type = line.substr(typeStart, at - typeStart);
-  if (type.empty() || equalsIgnoringCase(type, "comment") || equalsIgnoringCase(type, "string") ||
-      equalsIgnoringCase(type, "preamble")) {
-    return std::nullopt;
+void EntryOpening::start() {
+  stage_ = Stage::kBeforeType;
+  typeSize_ = 0;
+  held_.clear();
+  heldBefore_ = 0;
+  key_ = {};
+}
+
+const char* EntryOpening::close(const char* at) {
+  stage_ = Stage::kClosed;
+  heldBefore_ = held_.size();
+  return at;
+}
+
+void EntryOpening::closeWithKey(std::string_view lastBytes) {
+  close(nullptr);
+  if (!typeOpensAnEntry()) return;
+  if (held_.empty()) {
+    key_ = lastBytes;
+    return;
   }
-  at = skipBlanks(line, at);
-  if (at == line.size() || (line[at] != '{' && line[at] != '(')) return std::nullopt;
-  const std::size_t keyStart = skipBlanks(line, at + 1);
-  std::size_t keyEnd = keyStart;
-  while (keyEnd < line.size() && !endsKey(line[keyEnd])) ++keyEnd;
-  return line.substr(keyStart, keyEnd - keyStart);
+  held_.append(lastBytes);
+  key_ = held_;
+}
+
+bool EntryOpening::typeOpensAnEntry() const {
+  const std::string_view head(typeHead_, std::min(typeSize_, kTypeHead));
+  return typeSize_ > kTypeHead || !(ascii::equalsIgnoringCase(head, "comment") ||
+                                    ascii::equalsIgnoringCase(head, "string") ||
+                                    ascii::equalsIgnoringCase(head, "preamble"));
+}
+
+// Each stage reads as far as it can and hands on to the next; running out of
+// bytes leaves the stage to be taken up again with the next block.
+const char* EntryOpening::advance(const char* at, const char* end) {
+  switch (stage_) {
+    case Stage::kClosed:
+      return at;
+    case Stage::kBeforeType:
+      at = skip(at, end, kWhiteSpace);
+      if (at == end) return nullptr;
+      stage_ = Stage::kType;
+      [[fallthrough]];
+    case Stage::kType: {
+      const char* typeEnd = skip(at, end, kTypeByte);
+      const auto run = static_cast<std::size_t>(typeEnd - at);
+      if (typeSize_ < kTypeHead) {
+        std::memcpy(typeHead_ + typeSize_, at, std::min(run, kTypeHead - typeSize_));
+      }
+      typeSize_ += run;
+      at = typeEnd;
+      if (at == end) return nullptr;
+      if (typeSize_ == 0) return close(at);
+      stage_ = Stage::kBeforeOpen;
+      [[fallthrough]];
+    }
+    case Stage::kBeforeOpen:
+      at = skip(at, end, kWhiteSpace);
+      if (at == end) return nullptr;
+      if (*at != '{' && *at != '(') return close(at);
+      ++at;
+      stage_ = Stage::kBeforeKey;
+      [[fallthrough]];
+    case Stage::kBeforeKey:
+      at = skip(at, end, kWhiteSpace);
+      if (at == end) return nullptr;
+      stage_ = Stage::kKey;
+      [[fallthrough]];
+    case Stage::kKey: {
+      // The first kLongestKey bytes settle the key: it closes there, and
+      // the rest of a longer run is read as any other text.
+      const std::size_t room = kLongestKey - held_.size();
+      const char* limit = at + std::min(room, static_cast<std::size_t>(end - at));
+      const char* keyEnd = skip(at, limit, kKeyByte);
+      if (keyEnd == end && static_cast<std::size_t>(end - at) < room) {
+        held_.append(at, end);
+        return nullptr;
+      }
+      closeWithKey({at, static_cast<std::size_t>(keyEnd - at)});
+      return keyEnd;
+    }
+  }
+  return at;
+}
+
+void EntryOpening::endInput() {
+  if (stage_ == Stage::kKey) {
+    closeWithKey({});
+  } else {
+    close(nullptr);
+  }
+}
+
+std::optional<std::string> entryKeyOf(std::string_view text) {
+  if (text.empty() || text.front() != '@') return std::nullopt;
+  EntryOpening opening;
+  opening.start();
+  if (opening.advance(text.data() + 1, text.data() + text.size()) == nullptr) opening.endInput();
+  if (opening.key().empty()) return std::nullopt;
+  return std::string(opening.key());
+}
+
+void EntryKeyScanner::take(std::string_view key) {
+  if (!key.empty()) keys_.insert(key);
 }
 
 void EntryKeyScanner::feed(std::string_view block) {
-  const char* at = block.data();
-  const char* end = at + block.size();
-  if (skippingLine_) {
-    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-    if (newline == nullptr) return;
-    at = static_cast<const char*>(newline) + 1;
-    skippingLine_ = false;
-  } else if (!partial_.empty()) {
-    const void* newline = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
-    const char* lineEnd = newline == nullptr ? end : static_cast<const char*>(newline);
-    const std::size_t room = kLongestEntryLine - std::min(kLongestEntryLine, partial_.size());
-    partial_.append(at, std::min(room, static_cast<std::size_t>(lineEnd - at)));
-    resolvePartial(newline != nullptr);
-    if (newline == nullptr) return;
-    at = lineEnd + 1;
+  const char* begin = block.data();
+  const char* end = begin + block.size();
+  // An opening held over from the last block reads on into this one; an '@'
+  // in the key bytes it held may open another that reads on in turn.
+  while (opening_.isOpen()) {
+    if (opening_.advance(begin, end) == nullptr) return;
+    take(opening_.key());
+    scanHeldKey();
   }
-  scanLines(at, end);
+  scanSigns(begin, end);
 }
 
 void EntryKeyScanner::finish() {
-  if (!partial_.empty()) resolvePartial(true);
-  skippingLine_ = false;
-}
-
-void EntryKeyScanner::resolvePartial(bool lineComplete) {
-  const std::string_view line = partial_;
-  const std::size_t first = skipBlanks(line, 0);
-  const bool mayOpenEntry = first == line.size() || line[first] == '@';
-  if (!mayOpenEntry) {
-    partial_.clear();
-    skippingLine_ = !lineComplete;
-    return;
+  while (opening_.isOpen()) {
+    opening_.endInput();
+    take(opening_.key());
+    scanHeldKey();
   }
-  if (!lineComplete && partial_.size() < kLongestEntryLine) return;
-  if (const auto key = entryKeyOf(line)) keys_.insert(*key);
-  partial_.clear();
-  skippingLine_ = !lineComplete;
 }
 
-void EntryKeyScanner::scanLines(const char* at, const char* end) {
-  const char* lineStart = at;  // the start of the line that holds `at`
+void EntryKeyScanner::scanHeldKey() {
+  const std::string_view held = opening_.keyBytesHeld();
+  const std::size_t sign = held.find('@');
+  if (sign == std::string_view::npos) return;
+  const std::string rest(held.substr(sign));
+  scanSigns(rest.data(), rest.data() + rest.size());
+}
+
+void EntryKeyScanner::scanSigns(const char* at, const char* end) {
   while (at < end) {
     const void* found = std::memchr(at, '@', static_cast<std::size_t>(end - at));
-    const char* sign = found == nullptr ? end : static_cast<const char*>(found);
-    // Where the line holding the sign (or the block's last line) begins.
-    const void* lastNewline = sign > lineStart
-        ? ::memrchr(lineStart, '\n', static_cast<std::size_t>(sign - lineStart))
-        : nullptr;
-    if (lastNewline != nullptr) lineStart = static_cast<const char*>(lastNewline) + 1;
-    const bool blanksBefore = std::all_of(lineStart, sign, isBlank);
-    if (sign == end) {
-      // The block ends inside a line: keep it if an '@' may still follow.
-      if (lineStart < end) {
-        if (blanksBefore) {
-          partial_.assign(lineStart, end);
-        } else {
-          skippingLine_ = true;
-        }
-      }
-      return;
-    }
-    const void* newline = std::memchr(sign, '\n', static_cast<std::size_t>(end - sign));
-    if (!blanksBefore) {
-      // An '@' inside the text, an e-mail address say: this line opens nothing.
-      if (newline == nullptr) {
-        skippingLine_ = true;
-        return;
-      }
-      at = lineStart = static_cast<const char*>(newline) + 1;
-      continue;
-    }
-    if (newline == nullptr) {
-      partial_.assign(lineStart, std::min(end, lineStart + kLongestEntryLine));
-      resolvePartial(false);
-      return;
-    }
-    const char* lineEnd = static_cast<const char*>(newline);
-    if (const auto key = entryKeyOf({lineStart, static_cast<std::size_t>(lineEnd - lineStart)})) {
-      keys_.insert(*key);
-    }
-    at = lineStart = lineEnd + 1;
+    if (found == nullptr) return;
+    const char* sign = static_cast<const char*>(found);
+    opening_.start();
+    // Still open at the end: every later '@' here lies in the key it holds.
+    if (opening_.advance(sign + 1, end) == nullptr) return;
+    take(opening_.key());
+    // The next '@' may lie inside the key just read.
+    at = sign + 1;
   }
 }
 
@@ -204,12 +247,13 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
     if (!hasEntry[i] || (firstHolder[i] && !taken.contains(keys[i]))) continue;
     const std::string_view base = std::string_view(keys[i]).substr(0, baseSizes[i]);
     std::string loweredBase{base};
-    for (char& c : loweredBase) c = lowerAscii(c);
+    for (char& c : loweredBase) c = ascii::toLower(c);
     std::size_t& ordinal = nextOrdinal[loweredBase];
     for (;; ++ordinal) {
       candidate.assign(base);
       candidate.append(keySuffix(ordinal));
-      if (!taken.contains(candidate) && !runKeys.contains(candidate) && !moved.contains(candidate)) {
+      if (!taken.contains(candidate) && !runKeys.contains(candidate) &&
+          !moved.contains(candidate)) {
         break;
       }
     }

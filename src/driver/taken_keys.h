@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "driver/open_table.h"
+
 namespace refloom {
 
 // A set of citation keys compared as BibTeX compares them: ASCII letters
@@ -32,41 +34,96 @@ class KeySet {
     std::size_t size;
     std::uint64_t hash;
   };
+  // The number of a key in keys_ plus one; 0 is an empty slot.
+  struct Slot {
+    std::uint32_t keyNumber = 0;
+    bool empty() const { return keyNumber == 0; }
+  };
   static std::uint64_t hashOf(std::string_view key);
-  // The slot holding `key`, or the empty slot where it belongs.
-  std::size_t slotOf(std::string_view key, std::uint64_t hash) const;
-  void growTable();
+  // Tells the slot that holds `key`, whose hash is `hash`.
+  auto holding(std::string_view key, std::uint64_t hash) const {
+    return [this, key, hash](Slot slot) { return holds(slot, key, hash); };
+  }
+  bool holds(Slot slot, std::string_view key, std::uint64_t hash) const;
 
   std::string text_;
   std::vector<Key> keys_;
-  std::vector<std::uint32_t> slots_;  // index into keys_ plus one; 0 is empty
+  OpenTable<Slot> table_;
 };
 
-// The key of the entry that `line` opens: optional spaces or tabs, '@', the
-// entry type (ASCII letters; @comment, @string and @preamble open no entry),
-// optional spaces or tabs, '{' or '(', optional spaces or tabs, then the key
-// up to the first ',', space, tab, CR, LF, '}' or ')'.
-std::optional<std::string_view> entryKeyOf(std::string_view line);
+// The longest key kept: a longer one counts as its first kLongestKey bytes,
+// so that a hostile file cannot make the scanner hold more.
+inline constexpr std::size_t kLongestKey = std::size_t{64} << 10;
+
+// The key that an entry opening gives, found at an '@' as BibTeX finds it
+// (and a little more often): after the '@', optional white space (space,
+// tab, CR, LF, FF, VT); the entry type, one or more bytes other than white
+// space and @ " # % ' ( ) , = { }; optional white space; '{' or '(';
+// optional white space; then the key, the longest run of bytes other than
+// white space and , { } ( ) " = % # ~ \ ^. The types comment, string and
+// preamble (in any case) and an empty key give no key.
+//
+// An EntryOpening follows one '@' through that rule over blocks of any size.
+// It keeps only the first bytes of the type and the bytes of the key.
+class EntryOpening {
+ public:
+  // Begins at the byte after an '@'.
+  void start();
+  bool isOpen() const { return stage_ != Stage::kClosed; }
+  // Reads on over [at, end): returns the byte at which the opening closed
+  // (the byte after the key, or the one that shows there is no entry), or
+  // nullptr when it is still open at `end`.
+  const char* advance(const char* at, const char* end);
+  // The input has ended: a key that runs to its end is whole.
+  void endInput();
+  // Once closed: the key it gives, empty for none; valid until start().
+  std::string_view key() const { return key_; }
+  // Once closed: the bytes of its key that came before the last block
+  // advanced over (each '@' among them opens an entry of its own).
+  std::string_view keyBytesHeld() const { return std::string_view(held_).substr(0, heldBefore_); }
+
+ private:
+  enum class Stage : std::uint8_t { kClosed, kBeforeType, kType, kBeforeOpen, kBeforeKey, kKey };
+  static constexpr std::size_t kTypeHead = 8;  // "preamble", the longest type that opens no entry
+
+  const char* close(const char* at);
+  void closeWithKey(std::string_view lastBytes);
+  bool typeOpensAnEntry() const;
+
+  Stage stage_ = Stage::kClosed;
+  char typeHead_[kTypeHead] = {};
+  std::size_t typeSize_ = 0;
+  std::string held_;            // the key's bytes from earlier blocks, up to kLongestKey
+  std::size_t heldBefore_ = 0;  // of held_, the bytes from before the last block
+  std::string_view key_;
+};
+
+// The key that the opening at the start of `text` gives, `text` running to
+// the end of the input; none unless `text` starts with '@'.
+std::optional<std::string> entryKeyOf(std::string_view text);
 
 // Collects the keys of the entries in a BibTeX file fed to it in blocks of
-// any size. It looks only at lines that begin with '@' after spaces or tabs,
-// found with memchr, so a large file costs little more than reading it.
+// any size: at every '@' of the file (found with memchr), wherever it
+// stands, the key the rule above finds there. A file costs little more
+// than reading it, and what is kept between blocks stays within
+// kLongestKey bytes.
 class EntryKeyScanner {
  public:
   explicit EntryKeyScanner(KeySet& keys) : keys_(keys) {}
   void feed(std::string_view block);
-  // The file has ended: a last line without a newline counts too.
+  // The file has ended: a key that runs to its end counts too.
   void finish();
 
  private:
-  // Adds the key of the line held in `partial_`, once it is known.
-  void resolvePartial(bool lineComplete);
-  // Scans whole lines from `at`; keeps an unfinished last line for later.
-  void scanLines(const char* at, const char* end);
+  // Follows every '@' in [at, end); the last may stay open past `end`.
+  void scanSigns(const char* at, const char* end);
+  // After an opening held over from earlier blocks closed: the '@'s in the
+  // key bytes it held.
+  void scanHeldKey();
+  void take(std::string_view key);
 
   KeySet& keys_;
-  std::string partial_;         // the unfinished start of a line that may open an entry
-  bool skippingLine_ = false;   // the rest of the current line opens nothing
+  EntryOpening opening_;
 };
 
 // A key that was changed because it was taken.

@@ -107,8 +107,8 @@ std::string bracedNames(std::string_view lines) {
       if (!out.empty()) out.append(" and ");
       out.push_back('{');
       const std::size_t at = out.size();
-      out.resize(at + escapedSize(name));
-      putEscaped(out.data() + at, name);
+      out.resize(at + escapedSize(name, EscapeStyle::kName));
+      putEscaped(out.data() + at, name, EscapeStyle::kName);
       out.push_back('}');
     }
     if (end == std::string_view::npos) break;

@@ -37,8 +37,9 @@ std::string_view firstIsbn(std::string_view isbns);
 std::string_view withoutTrailingBlanks(std::string_view text);
 
 // The names of `lines` (one a line, separated by '\n'; blank lines left
-// out), each escaped and in braces so that BibTeX keeps a group author
-// whole, joined by " and ".
+// out), each escaped as a field value is (control bytes dropped) and in
+// braces so that BibTeX keeps a group author whole, joined by " and ". A
+// name of control bytes alone is not blank: it gives "{}".
 std::string bracedNames(std::string_view lines);
 
 }  // namespace refloom

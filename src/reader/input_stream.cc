@@ -122,6 +122,23 @@ void InputStream::skipPrefix(std::string_view prefix) {
   if (startsWith(prefix)) begin_ += prefix.size();
 }
 
+std::string_view InputStream::peekBytes(std::size_t count) {
+  const std::size_t available = fill(count);  // may move the window
+  return {data_ + begin_, std::min(count, available)};
+}
+
+bool InputStream::holdsLineLedBy(std::string_view lead, std::size_t from) {
+  for (std::size_t lineStart = from;;) {
+    if (fill(lineStart + lead.size()) < lineStart + lead.size()) return false;
+    if (std::string_view(data_ + begin_ + lineStart, lead.size()) == lead) {
+      return findNewline(lineStart + lead.size()) != std::string_view::npos;
+    }
+    const std::size_t newline = findNewline(lineStart);
+    if (newline == std::string_view::npos) return false;
+    lineStart = newline + 1;
+  }
+}
+
 std::string_view InputStream::readLineSlow() {
   const std::size_t newline = findNewline(0);
   if (newline == std::string_view::npos) {

@@ -77,6 +77,13 @@ class InputStream {
   std::string_view peekLine(bool* endsWithNewline = nullptr);
   // Drops `prefix` when the unread input begins with it.
   void skipPrefix(std::string_view prefix);
+  // Up to `count` unread bytes, fewer only where input ends; consumes nothing.
+  std::string_view peekBytes(std::size_t count);
+  // Whether a line that begins with `lead` and ends in a newline comes in the
+  // unread input, the first one starting `from` bytes on; consumes nothing.
+  // Reads on only until the first such line, so an export that starts with
+  // one costs nothing more.
+  bool holdsLineLedBy(std::string_view lead, std::size_t from = 0);
 
   // Where the next unread byte stands, counted from the start of the input.
   std::uint64_t offset() const { return discarded_ + begin_; }

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 
 #include "record/bibtex_text.h"
 #include "record/entry_layout.h"
+#include "record/text_output.h"
 
 namespace refloom {
 
@@ -26,11 +26,6 @@ constexpr std::array<std::string_view, 5> kOpenings = {
 };
 static_assert(static_cast<std::size_t>(EntryType::kMisc) + 1 == kOpenings.size());
 
-char* put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
-
 bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
   return std::any_of(layout.entryMakers.begin(), layout.entryMakers.end(),
                      [&](RecordText text) { return !(record.*text).empty(); });
@@ -41,38 +36,51 @@ bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type
   return (line.types & type) != 0 && !(record.*line.value).empty();
 }
 
-// The size of `line`'s value part, with a text value taking `textSize(value)`
-// bytes.
-template <typename TextSize>
-std::size_t valueSize(const FieldLine& line, std::string_view value, TextSize textSize) {
+// Whether text values are escaped, or copied as they are because the
+// measure found no byte in them to escape or drop.
+enum class TextValues : bool { kEscaped, kPlain };
+
+// Gives `out` the value part of `line`: " = {value}" or " = value".
+template <TextOutput Output>
+void putValue(Output& out, const FieldLine& line, std::string_view value, TextValues text) {
   switch (line.form) {
     case ValueForm::kText:
-      return kBracedStart.size() + textSize(value) + kBracedEnd.size();
+    case ValueForm::kNames:
+      out.put(kBracedStart);
+      if (text == TextValues::kPlain) {
+        out.put(value);
+      } else {
+        escapeTo(out, value,
+                 line.form == ValueForm::kNames ? EscapeStyle::kName : EscapeStyle::kText);
+      }
+      out.put(kBracedEnd);
+      return;
     case ValueForm::kEscaped:
-      return kBracedStart.size() + value.size() + kBracedEnd.size();
+      // The reader wrote it through putEscaped: escaped, control bytes gone.
+      out.put(kBracedStart);
+      out.put(value);
+      out.put(kBracedEnd);
+      return;
     case ValueForm::kMacro:
-      return kBareStart.size() + value.size();
+      out.put(kBareStart);
+      out.put(value);
+      return;
   }
-  return 0;
 }
 
-// Writes `line`'s value part; with `plain`, a text value is known to hold no
-// special byte.
-char* putValue(char* out, const FieldLine& line, std::string_view value, bool plain) {
-  switch (line.form) {
-    case ValueForm::kText:
-      out = put(out, kBracedStart);
-      out = plain ? put(out, value) : putEscaped(out, value);
-      return put(out, kBracedEnd);
-    case ValueForm::kEscaped:
-      out = put(out, kBracedStart);
-      out = put(out, value);
-      return put(out, kBracedEnd);
-    case ValueForm::kMacro:
-      out = put(out, kBareStart);
-      return put(out, value);
+// The one writer of an entry's field lines and closing; the record must
+// yield an entry.
+template <TextOutput Output>
+void putFieldLines(Output& out, const ArticleRecord& record, const EntryLayout& layout,
+                   TextValues text) {
+  const EntryTypes type = typeBit(record.type);
+  for (const FieldLine& line : layout.fields) {
+    if (!carries(line, record, type)) continue;
+    out.put(kLineStart);
+    out.put(line.name);
+    putValue(out, line, record.*line.value, text);
   }
-  return out;
+  out.put(kEntryClose);
 }
 
 }  // namespace
@@ -89,44 +97,21 @@ void ArticleRecord::clear() {
 
 std::string_view entryOpening(EntryType type) { return kOpenings[static_cast<std::size_t>(type)]; }
 
-namespace {
-
-// The size of the field lines and the closing, with each text value taking
-// `textSize(value)` bytes.
-template <typename TextSize>
-std::size_t fieldLinesSize(const ArticleRecord& record, const EntryLayout& layout,
-                           TextSize textSize) {
-  if (!yieldsEntry(record, layout)) return 0;
-  const EntryTypes type = typeBit(record.type);
-  std::size_t size = kEntryClose.size();
-  for (const FieldLine& line : layout.fields) {
-    if (!carries(line, record, type)) continue;
-    size += kLineStart.size() + line.name.size() + valueSize(line, record.*line.value, textSize);
-  }
-  return size;
+FieldsMeasure measureEntryFields(const ArticleRecord& record, const EntryLayout& layout) {
+  if (!yieldsEntry(record, layout)) return {};
+  CountingOutput count;
+  putFieldLines(count, record, layout, TextValues::kEscaped);
+  return {count.size(), count.escapes() == 0};
 }
 
-}  // namespace
-
-std::size_t entryFieldsSize(const ArticleRecord& record, const EntryLayout& layout) {
-  return fieldLinesSize(record, layout, escapedSize);
-}
-
-char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t size,
+char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
                        const EntryLayout& layout) {
-  if (!yieldsEntry(record, layout)) return out;
-  // Escaping that adds nothing means no value holds a special byte: then the
-  // values are copied without looking at them again.
-  const bool plain =
-      size == fieldLinesSize(record, layout, [](std::string_view v) { return v.size(); });
-  const EntryTypes type = typeBit(record.type);
-  for (const FieldLine& line : layout.fields) {
-    if (!carries(line, record, type)) continue;
-    out = put(out, kLineStart);
-    out = put(out, line.name);
-    out = putValue(out, line, record.*line.value, plain);
-  }
-  return put(out, kEntryClose);
+  if (measure.size == 0) return out;
+  // When measuring found no byte to escape or drop, the values are copied
+  // without looking at them again.
+  CopyingOutput copy(out);
+  putFieldLines(copy, record, layout, measure.plain ? TextValues::kPlain : TextValues::kEscaped);
+  return copy.end();
 }
 
 void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout& layout) {
@@ -134,9 +119,9 @@ void writeRecord(OutputSink& out, const ArticleRecord& record, const EntryLayout
   std::string entry{entryOpening(record.type)};
   entry.append(record.key);
   const std::size_t fieldsStart = entry.size();
-  const std::size_t fieldsSize = entryFieldsSize(record, layout);
-  entry.resize(fieldsStart + fieldsSize);
-  writeEntryFields(entry.data() + fieldsStart, record, fieldsSize, layout);
+  const FieldsMeasure measure = measureEntryFields(record, layout);
+  entry.resize(fieldsStart + measure.size);
+  writeEntryFields(entry.data() + fieldsStart, record, measure, layout);
   out.write(entry);
 }
 

@@ -59,12 +59,21 @@ extern const EntryLayout kFullLayout;
 // The entry's field lines and its closing "\n}\n\n": every part of the entry
 // that follows the citation key. Empty for a record that yields no entry
 // under `layout` (in the default layout: one without an author). Values are
-// escaped (see bibtex_text.h). entryFieldsSize gives the exact size;
-// writeEntryFields, given that size, writes the bytes at `out` and returns
-// the end, so callers can place the text where they like.
-std::size_t entryFieldsSize(const ArticleRecord& record,
-                            const EntryLayout& layout = kDefaultLayout);
-char* writeEntryFields(char* out, const ArticleRecord& record, std::size_t fieldsSize,
+// escaped and lose control bytes (see bibtex_text.h); whether a field is
+// written is told from its value as read. Both functions run one writer, the first
+// counting what the second copies, so callers can place the text where they
+// like in exactly the room it takes.
+struct FieldsMeasure {
+  std::size_t size = 0;
+  // No text value is changed by writing (nothing escaped or dropped), so
+  // writing copies them as they are.
+  bool plain = true;
+};
+FieldsMeasure measureEntryFields(const ArticleRecord& record,
+                                 const EntryLayout& layout = kDefaultLayout);
+// Writes the `measure.size` bytes measured for `record` at `out`; returns
+// their end.
+char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
                        const EntryLayout& layout = kDefaultLayout);
 
 // The opening of an entry up to its citation key: "@article { " and so on.

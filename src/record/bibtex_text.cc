@@ -17,6 +17,24 @@ constexpr bool isSpecial(unsigned char c) {
          c == '{' || static_cast<unsigned char>(c - '}') < 2;
 }
 
+// Tab and CR are the only bytes below 0x20 with (c | 4) == 0x0D, which
+// spares the vector scan one comparison.
+constexpr bool isDroppedByte(unsigned char c) {
+  return (c < 0x20 && (c | 4) != 0x0D && c != '\n') || c == 0x7F;
+}
+
+// A byte the writer has to look at: one it escapes or one it drops.
+constexpr bool needsWork(unsigned char c) { return isSpecial(c) || isDroppedByte(c); }
+
+// needsWork as a table, for the bytes short of a whole vector: one load a
+// byte, where the tests above take several.
+constexpr std::array<bool, 256> makeWorkTable() {
+  std::array<bool, 256> work{};
+  for (int c = 0; c < 256; ++c) work[c] = needsWork(static_cast<unsigned char>(c));
+  return work;
+}
+constexpr std::array<bool, 256> kNeedsWork = makeWorkTable();
+
 // Sixteen bytes as one vector; GCC and clang turn the operations below into
 // SIMD instructions where the machine has them, and into plain code where not.
 using Bytes16 = unsigned char __attribute__((vector_size(16)));
@@ -30,40 +48,54 @@ int firstNonZeroByte(std::uint64_t word) {
 #endif
 }
 
-// A byte of all ones for each of the sixteen bytes at `at` that is special.
-Bytes16 specialsIn16(const char* at) {
+// A byte of all ones for each of the sixteen bytes at `at` that needs work:
+// a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
+// the control bytes, with '|' and with tab, LF and CR taken out again by
+// exclusive or (each lies inside its range). Fewer operations than testing
+// each set on its own.
+Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  return reinterpret_cast<Bytes16>(((v - static_cast<unsigned char>('#')) < 4) |
-                                   ((v - static_cast<unsigned char>('[')) < 5) | (v == '{') |
-                                   ((v - static_cast<unsigned char>('}')) < 2));
+  const auto specials =
+      ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
+  const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
+  const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+  return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
 }
 
-// Skips plain bytes sixteen at a time: most fields hold no special byte.
-const char* findSpecial(const char* at, const char* end) {
+// Skips bytes written as they are sixteen at a time: most fields hold no
+// byte that needs work.
+const char* findWork(const char* at, const char* end) {
   for (; end - at >= 16; at += 16) {
-    const Bytes16 hit = specialsIn16(at);
+    const Bytes16 hit = workIn16(at);
     std::uint64_t halves[2];
     std::memcpy(halves, &hit, sizeof halves);
     if ((halves[0] | halves[1]) == 0) continue;
     return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
   }
-  while (at < end && !isSpecial(static_cast<unsigned char>(*at))) ++at;
+  while (at < end && !kNeedsWork[static_cast<unsigned char>(*at)]) ++at;
   return at;
 }
 
-constexpr std::array<std::string_view, 256> makeEscapes() {
-  std::array<std::string_view, 256> escapes{};
+using EscapeTable = std::array<std::string_view, 256>;
+
+// Text commands braced, so that a letter after one is never taken for part
+// of its name; in names unbraced with an empty group after them, since biber
+// misreads a name part that begins with a braced command (it writes its
+// initial with an unbalanced brace, and TeX stops).
+constexpr EscapeTable makeEscapes(EscapeStyle style) {
+  EscapeTable escapes{};
   escapes['&'] = "{\\&}";
   escapes['%'] = "{\\%}";
   escapes['$'] = "{\\$}";
   escapes['#'] = "{\\#}";
   escapes['_'] = "{\\_}";
-  escapes['{'] = "{\\textbraceleft}";
-  escapes['}'] = "{\\textbraceright}";
-  escapes['\\'] = "{\\textbackslash}";
-  escapes['^'] = "{\\textasciicircum}";
-  escapes['~'] = "{\\textasciitilde}";
+  const bool name = style == EscapeStyle::kName;
+  escapes['{'] = name ? "\\textbraceleft{}" : "{\\textbraceleft}";
+  escapes['}'] = name ? "\\textbraceright{}" : "{\\textbraceright}";
+  escapes['\\'] = name ? "\\textbackslash{}" : "{\\textbackslash}";
+  escapes['^'] = name ? "\\textasciicircum{}" : "{\\textasciicircum}";
+  escapes['~'] = name ? "\\textasciitilde{}" : "{\\textasciitilde}";
   // Braced, a bracket cannot end an optional argument such as natbib's
   // \bibitem[label] early.
   escapes['['] = "{[}";
@@ -71,35 +103,64 @@ constexpr std::array<std::string_view, 256> makeEscapes() {
   return escapes;
 }
 
-constexpr std::array<std::string_view, 256> kEscapes = makeEscapes();
+constexpr EscapeTable kTextEscapes = makeEscapes(EscapeStyle::kText);
+constexpr EscapeTable kNameEscapes = makeEscapes(EscapeStyle::kName);
+
+constexpr const EscapeTable& escapesFor(EscapeStyle style) {
+  return style == EscapeStyle::kName ? kNameEscapes : kTextEscapes;
+}
+
+// The sizes above count on each byte that needs work being either escaped
+// or dropped, never both.
+constexpr bool escapesFitTheScan(const EscapeTable& escapes) {
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isSpecial(byte) == escapes[byte].empty() || (isSpecial(byte) && isDroppedByte(byte))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(escapesFitTheScan(kTextEscapes) && escapesFitTheScan(kNameEscapes));
 
 }  // namespace
 
-std::string_view escapeOf(unsigned char byte) { return kEscapes[byte]; }
+std::string_view escapeOf(unsigned char byte, EscapeStyle style) { return escapesFor(style)[byte]; }
 
-std::size_t escapedSize(std::string_view text) {
-  std::size_t size = text.size();
-  const char* end = text.data() + text.size();
-  for (const char* at = findSpecial(text.data(), end); at < end; at = findSpecial(at + 1, end)) {
-    size += kEscapes[static_cast<unsigned char>(*at)].size() - 1;
-  }
-  return size;
-}
+bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
 
-char* putEscaped(char* out, std::string_view text) {
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text, EscapeStyle style) {
+  const EscapeTable& escapes = escapesFor(style);
   const char* at = text.data();
   const char* end = at + text.size();
-  while (at < end) {
-    const char* special = findSpecial(at, end);
-    std::memcpy(out, at, static_cast<std::size_t>(special - at));
-    out += special - at;
-    if (special == end) break;
-    const std::string_view escape = kEscapes[static_cast<unsigned char>(*special)];
-    std::memcpy(out, escape.data(), escape.size());
-    out += escape.size();
-    at = special + 1;
+  for (const char* work = findWork(at, end); work < end; work = findWork(at, end)) {
+    out.put({at, static_cast<std::size_t>(work - at)});
+    // An escaped byte grows into its brace group, a dropped one (no escape)
+    // shrinks to nothing.
+    out.putEscape(escapes[static_cast<unsigned char>(*work)]);
+    at = work + 1;
   }
-  return out;
+  out.put({at, static_cast<std::size_t>(end - at)});
+}
+
+template void escapeTo(CountingOutput&, std::string_view, EscapeStyle);
+template void escapeTo(CopyingOutput&, std::string_view, EscapeStyle);
+
+WrittenSize writtenSize(std::string_view text, EscapeStyle style) {
+  CountingOutput out;
+  escapeTo(out, text, style);
+  return {out.size(), out.escapes() != 0};
+}
+
+std::size_t escapedSize(std::string_view text, EscapeStyle style) {
+  return writtenSize(text, style).size;
+}
+
+char* putEscaped(char* out, std::string_view text, EscapeStyle style) {
+  CopyingOutput copy(out);
+  escapeTo(copy, text, style);
+  return copy.end();
 }
 
 }  // namespace refloom

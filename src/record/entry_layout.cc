@@ -11,10 +11,11 @@ using T = EntryType;
 
 // The default run: the fields of today's @article entries, in their order.
 constexpr FieldLine kDefaultFields[] = {
-    {"Journal", &R::journal}, {"Year", &R::year},         {"Title", &R::title},
-    {"Author", &R::author},   {"Keywords", &R::keywords}, {"Abstract", &R::abstract},
-    {"Pages", &R::pages},     {"Volume", &R::volume},     {"Issue", &R::issue},
-    {"Month", &R::month},
+    {"Journal", &R::journal},   {"Year", &R::year},
+    {"Title", &R::title},       {"Author", &R::author, kEveryType, ValueForm::kNames},
+    {"Keywords", &R::keywords}, {"Abstract", &R::abstract},
+    {"Pages", &R::pages},       {"Volume", &R::volume},
+    {"Issue", &R::issue},       {"Month", &R::month},
 };
 constexpr RecordText kDefaultEntryMakers[] = {&R::author};
 
@@ -31,9 +32,9 @@ constexpr EntryTypes kPrinted = kArticle | kInBook | kBook;  // all but misc
 // and no misc a volume); the accession number goes to `library`, which that
 // data model has for every type and which no standard style prints.
 constexpr FieldLine kFullFields[] = {
-    {"author", &R::author},
+    {"author", &R::author, kEveryType, ValueForm::kNames},
     {"author", &R::groupAuthor, kEveryType, ValueForm::kEscaped},
-    {"editor", &R::editor},
+    {"editor", &R::editor, kEveryType, ValueForm::kNames},
     {"title", &R::title},
     {"journal", &R::journal, kArticle},
     {"booktitle", &R::journal, kInBook},

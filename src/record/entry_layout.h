@@ -24,7 +24,8 @@ inline constexpr EntryTypes kEveryType = 0xFF;
 // How a field's value is written after "name = ".
 enum class ValueForm : std::uint8_t {
   kText,     // in braces, with BibTeX's special bytes escaped
-  kEscaped,  // in braces as it stands: the reader escaped it already
+  kNames,    // the same, escaped as names are (see EscapeStyle)
+  kEscaped,  // in braces as it stands: the reader escaped it (and dropped control bytes)
   kMacro,    // bare, a macro name such as mar
 };
 

@@ -51,6 +51,9 @@ class FileSink final : public OutputSink {
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink() override;  // does not flush: call flush() and check error()
+  // Writes to `fd` from now on; lets the buffer be made before the file is
+  // opened.
+  void attach(int fd) { fd_ = fd; }
 
   void write(std::string_view bytes) override;
   void flush() override;

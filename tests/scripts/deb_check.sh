@@ -31,6 +31,7 @@ fi
 # With dpkg-shlibdeps at hand the binary's libraries become dependencies.
 if command -v dpkg-shlibdeps >/dev/null; then
   field Depends | grep -q 'libc6' || die "Depends lacks libc6: '$(field Depends)'"
+  field Depends | grep -q 'libutf8proc' || die "Depends lacks utf8proc: '$(field Depends)'"
 fi
 
 root=$scratch/root

@@ -8,13 +8,14 @@
 #
 # STYLE is a classic BibTeX style (plain, alpha, abbrv, unsrt, plainnat),
 # run as pdflatex (T1 fonts, Latin Modern, UTF-8 input), bibtex, pdflatex;
-# or "biblatex", run as lualatex, biber, lualatex on a copy of the entries
-# whose keys lose their apostrophes (biber stops at them).
+# "biblatex", run as lualatex, biber, lualatex; or "biblatex-pdflatex", run
+# as pdflatex (the fonts above), biber, pdflatex.
 #
 # Fails on a BibTeX or biber error, on a .bbl that does not hold one item
 # for each entry written, and on any TeX error other than the ALLOWED ones.
 # Entries keep UTF-8 text as it is, which classic BibTeX and pdflatex cannot
-# fully handle; each ALLOWED item names one such error:
+# fully handle; each ALLOWED item names one such error (lualatex allows
+# none):
 #   unicode:U+XXXX    pdflatex has no glyph set up for the character
 #   utf8:name:WORD    a style cut the first letter of a name to its first
 #                     byte; WORD is the name as the .bbl holds it, the bytes
@@ -100,23 +101,23 @@ check_item_count() {
 
 if [ "$style" = biblatex ]; then
   [ "${#allowed[@]}" = 0 ] || die "lualatex with biber allows no error, yet some are listed: ${allowed[*]}"
-  without_key_apostrophes entries.bib for-biber.bib
-  compile_with_biber doc for-biber.bib
+  typeset_in_style doc "$style" entries
   if [ -n "$(tex_error_lines doc.log)" ]; then
     show_tex_errors doc.log
     die "$name: lualatex reported errors on the biblatex bibliography"
   fi
-  check_item_count "$(count_lines '^ *\\entry\{' doc.bbl)" '\entry items'
+  check_item_count "$(bbl_item_count "$style" doc.bbl)" '\entry items'
   [ "$full" = 0 ] || check_biber_warnings doc.blg
   echo "$name, biblatex: $written entries written and typeset without an error"
   exit 0
 fi
 
-compile_with_bibtex doc "$style" entries
-check_item_count "$(count_lines '^\\bibitem' doc.bbl)" '\bibitem items'
+typeset_in_style doc "$style" entries
+check_item_count "$(bbl_item_count "$style" doc.bbl)" 'items'
+[ "$style" != biblatex-pdflatex ] || [ "$full" = 0 ] || check_biber_warnings doc.blg
 
-# Sorts each error of the last pdflatex run into the ones UTF-8 text can
-# cause and the rest.
+# Sorts each error of the last pdflatex run (with BibTeX or biber) into the
+# ones UTF-8 text can cause and the rest.
 errors=$(tex_error_lines doc.log)
 unexpected=$(grep -av -e '^! LaTeX Error: Unicode character .* (U+[0-9A-F]*)$' \
   -e '^! LaTeX Error: Invalid UTF-8 byte sequence' <<<"$errors" || true)
@@ -133,7 +134,7 @@ fi
   sed -n 's/^! LaTeX Error: Unicode character .* (\(U+[0-9A-F]*\))$/unicode:\1/p' <<<"$errors"
   sed 's/^/utf8:/' cut.txt
   # Complete entries: BibTeX's warnings about missing fields count as well.
-  [ "$full" = 0 ] || bibtex_missing_reports doc.blg
+  [ "$full" = 0 ] || [ "$style" = biblatex-pdflatex ] || bibtex_missing_reports doc.blg
 } >errors.txt
 if ! (compare_with_allowed errors.txt "errors and reports"); then
   show_tex_errors doc.log

@@ -19,8 +19,8 @@ need_tex_file() {
 }
 
 # need_style_tools STYLE: the programs and TeX files that STYLE's run needs
-# (a BibTeX style name, "biblatex" for lualatex with biblatex and biber, or
-# "datamodel" for biber's check of the entries alone).
+# (a style of typeset_in_style, or "datamodel" for biber's check of the
+# entries alone).
 need_style_tools() {
   case $1 in
     datamodel) need_tool biber ;;
@@ -29,15 +29,33 @@ need_style_tools() {
       need_tool biber
       need_tex_file biblatex.sty
       ;;
-    plain | alpha | abbrv | unsrt | plainnat)
+    biblatex-pdflatex)
       need_tool pdflatex
+      need_tool biber
+      need_tex_file biblatex.sty t1lmr.fd lmodern.sty
+      ;;
+    plain | alpha | abbrv | unsrt | plainnat | plain-lualatex | plainnat-lualatex)
+      need_tool "$(bibtex_engine "$1")"
       need_tool bibtex
-      need_tex_file "$1.bst" t1lmr.fd lmodern.sty
-      [ "$1" = plainnat ] && need_tex_file natbib.sty
+      need_tex_file "$(bibtex_style "$1").bst" t1lmr.fd lmodern.sty
+      [ "$(bibtex_style "$1")" = plainnat ] && need_tex_file natbib.sty
       ;;
     *) die "unknown style $1" ;;
   esac
   return 0
+}
+
+# bibtex_style STYLE, bibtex_engine STYLE: the BibTeX style and the TeX
+# engine of a classic STYLE: "plainnat" is plainnat with pdflatex,
+# "plainnat-lualatex" the same BibTeX style with lualatex.
+bibtex_style() {
+  echo "${1%-lualatex}"
+}
+bibtex_engine() {
+  case $1 in
+    *-lualatex) echo lualatex ;;
+    *) echo pdflatex ;;
+  esac
 }
 
 # convert REFLOOM EXPORT BIB [OPTION...]: refloom (with the OPTIONs, such as
@@ -69,11 +87,12 @@ count_lines() {
   grep -acE "$1" "$2" || true
 }
 
-# write_bibtex_document NAME STYLE BIB: NAME.tex, a document in T1 fonts
-# (Latin Modern, UTF-8 input) that cites every entry of BIB (without .bib)
-# in the BibTeX style STYLE.
+# write_bibtex_document NAME STYLE BIB [CITATIONS]: NAME.tex, a document in
+# T1 fonts (Latin Modern, UTF-8 input) that cites every entry of BIB
+# (without .bib) in the BibTeX style STYLE, or makes the CITATIONS (such as
+# \cite{smith2003}) instead.
 write_bibtex_document() {
-  local name=$1 style=$2 bib=$3 natbib=
+  local name=$1 style=$2 bib=$3 citations=${4:-'\nocite{*}'} natbib=
   [ "$style" = plainnat ] && natbib='\usepackage{natbib}'
   cat >"$name.tex" <<EOF
 \\documentclass{article}
@@ -82,22 +101,31 @@ write_bibtex_document() {
 \\usepackage{lmodern}
 $natbib
 \\begin{document}
-\\nocite{*}
+$citations
 \\bibliographystyle{$style}
 \\bibliography{$bib}
 \\end{document}
 EOF
 }
 
-# write_biblatex_document NAME BIB: NAME.tex, a document for lualatex that
-# cites every entry of BIB (with .bib) through biblatex and biber.
+# write_biblatex_document NAME BIB [ENGINE] [CITATIONS]: NAME.tex, a
+# document that cites every entry of BIB (with .bib) through biblatex and
+# biber, or makes the CITATIONS instead: for lualatex (the default) in its
+# own fonts, for pdflatex in the fonts of the BibTeX documents.
 write_biblatex_document() {
-  cat >"$1.tex" <<EOF
+  local name=$1 bib=$2 engine=${3:-lualatex} citations=${4:-'\nocite{*}'} fonts=
+  if [ "$engine" = pdflatex ]; then
+    fonts='\usepackage[T1]{fontenc}
+\usepackage[utf8]{inputenc}
+\usepackage{lmodern}'
+  fi
+  cat >"$name.tex" <<EOF
 \\documentclass{article}
+$fonts
 \\usepackage[backend=biber]{biblatex}
-\\addbibresource{$2}
+\\addbibresource{$bib}
 \\begin{document}
-\\nocite{*}
+$citations
 \\printbibliography
 \\end{document}
 EOF
@@ -168,37 +196,65 @@ run_biber() {
   fi
 }
 
-# without_key_apostrophes BIB COPY: COPY is BIB with the apostrophes taken
-# out of the entry keys (o'brien2009 becomes obrien2009): BibTeX reads such
-# keys, biber stops at them. Field texts are left alone. (Complete entries
-# have none in their keys.)
-without_key_apostrophes() {
-  sed -E "/^@[a-z]+ \{ /s/'//g" "$1" >"$2"
+# compile_with_bibtex NAME STYLE BIB [ENGINE]: the document citing every
+# entry of BIB in the BibTeX style STYLE, typeset by typeset_with_bibtex.
+compile_with_bibtex() {
+  write_bibtex_document "$1" "$2" "$3"
+  typeset_with_bibtex "$1" "${4:-pdflatex}"
 }
 
-# compile_with_bibtex NAME STYLE BIB: pdflatex, bibtex, then pdflatex until
-# no rerun is asked for. The first run, before the
-# bibliography exists, must have no error at all.
-compile_with_bibtex() {
-  local name=$1 style=$2 bib=$3
-  write_bibtex_document "$name" "$style" "$bib"
-  run_tex pdflatex "$name"
+# typeset_with_bibtex NAME [ENGINE]: ENGINE (pdflatex by default) on
+# NAME.tex, bibtex, then ENGINE until no rerun is asked for. The first run,
+# before the bibliography exists, must have no error at all.
+typeset_with_bibtex() {
+  local name=$1 engine=${2:-pdflatex}
+  run_tex "$engine" "$name"
   if [ -n "$(tex_error_lines "$name.log")" ]; then
     show_tex_errors "$name.log"
-    die "pdflatex reported errors on the document before its bibliography was made"
+    die "$engine reported errors on the document before its bibliography was made"
   fi
   run_bibtex "$name"
-  rerun_until_settled pdflatex "$name"
+  rerun_until_settled "$engine" "$name"
 }
 
-# compile_with_biber NAME BIB: lualatex, biber, then lualatex until no rerun
-# is asked for.
+# compile_with_biber NAME BIB [ENGINE]: the document citing every entry of
+# BIB through biblatex, typeset by typeset_with_biber.
 compile_with_biber() {
-  local name=$1 bib=$2
-  write_biblatex_document "$name" "$bib"
-  run_tex lualatex "$name"
+  write_biblatex_document "$1" "$2" "${3:-lualatex}"
+  typeset_with_biber "$1" "${3:-lualatex}"
+}
+
+# typeset_with_biber NAME [ENGINE]: ENGINE (lualatex by default) on
+# NAME.tex, biber, then ENGINE until no rerun is asked for.
+typeset_with_biber() {
+  local name=$1 engine=${2:-lualatex}
+  run_tex "$engine" "$name"
   run_biber "$name"
-  rerun_until_settled lualatex "$name"
+  rerun_until_settled "$engine" "$name"
+}
+
+# typeset_in_style NAME STYLE BIB: the document NAME citing every entry of
+# BIB (a .bib file in the current folder, named without .bib), typeset in
+# STYLE: a classic BibTeX style (plain, alpha, abbrv, unsrt, plainnat) with
+# pdflatex and bibtex; plain-lualatex or plainnat-lualatex, that style with
+# lualatex and bibtex; "biblatex", lualatex with biblatex and biber; or
+# "biblatex-pdflatex", pdflatex with biblatex and biber.
+typeset_in_style() {
+  local name=$1 style=$2 bib=$3
+  case $style in
+    biblatex) compile_with_biber "$name" "$bib.bib" lualatex ;;
+    biblatex-pdflatex) compile_with_biber "$name" "$bib.bib" pdflatex ;;
+    *) compile_with_bibtex "$name" "$(bibtex_style "$style")" "$bib" "$(bibtex_engine "$style")" ;;
+  esac
+}
+
+# bbl_item_count STYLE BBL: the number of bibliography items in BBL, which
+# STYLE's run wrote (\entry lines from biber, \bibitem lines from BibTeX).
+bbl_item_count() {
+  case $1 in
+    biblatex*) count_lines '^ *\\entry\{' "$2" ;;
+    *) count_lines '^\\bibitem' "$2" ;;
+  esac
 }
 
 # rerun_until_settled ENGINE NAME: runs ENGINE on NAME.tex again while its

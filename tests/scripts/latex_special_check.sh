@@ -48,12 +48,7 @@ trap 'rm -rf "$work"' EXIT
 written=$(convert "$refloom" "$fixture" "$work/entries.bib")
 cd "$work"
 
-if [ "$style" = biblatex ]; then
-  without_key_apostrophes entries.bib for-biber.bib
-  compile_with_biber doc for-biber.bib
-else
-  compile_with_bibtex doc "$style" entries
-fi
+typeset_in_style doc "$style" entries
 if [ -n "$(tex_error_lines doc.log)" ]; then
   show_tex_errors doc.log
   die "$style: TeX reported errors on the special characters"

@@ -1,0 +1,31 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Names of journals, books, series, publishers and places, which exports give
+// in capitals, in the case a careful person would write them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace refloom {
+
+// `value` (raw bytes, before escaping) in the case a person writes a name;
+// `journalAbbreviation` is the record's JI value, which may be empty. A value
+// that already holds a lower-case ASCII letter comes back as it is. Otherwise
+// each word keeps its first letter and lowers the rest, and so does each part
+// of a word after a hyphen, slash or apostrophe ("B-Polymer", "Taylor &
+// Francis"), with these exceptions, the first that fits deciding:
+//  - a word, or part, within parentheses stays in capitals ("(ICDE 2017)");
+//  - one spelt in the abbreviation with two or more capitals takes its form
+//    there ("IEEE", "PLoS"), and so does one of the society and company names
+//    of a table no abbreviation need spell ("ACM", "GmbH", "Wiley-VCH");
+//  - a Roman numeral from II to XXXIX stays;
+//  - the small words (a, an, and, of, the, de, la, und, von, ...) are lowered
+//    unless they begin the value or a subtitle after a colon, or end it;
+//  - letters after a digit are lowered ("33rd");
+//  - a part of one or two letters after an apostrophe is lowered ("Women's").
+// Only ASCII letters change; every other byte keeps its place and value, and a
+// non-ASCII character counts as a letter of its word.
+std::string nameCase(std::string_view value, std::string_view journalAbbreviation);
+
+}  // namespace refloom

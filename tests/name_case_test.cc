@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Journal, book, series, publisher and place names from an export's capitals.
+#include "casing/name_case.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace refloom {
+namespace {
+
+using namespace std::string_literals;
+
+struct NameExample {
+  std::string name;
+  std::string input;
+  std::string abbreviation;  // the record's JI, may be empty
+  std::string want;
+};
+
+void expectAll(const std::vector<NameExample>& examples) {
+  for (const NameExample& e : examples) {
+    EXPECT_EQ(nameCase(e.input, e.abbreviation), e.want)
+        << e.name << ": '" << e.input << "' with '" << e.abbreviation << "'";
+  }
+}
+
+TEST(NameCase, WritesExportCapitalsAsAPersonWould) {
+  expectAll({
+      {"small words and a part after a hyphen", "JOURNAL OF POLYMER SCIENCE PART B-POLYMER PHYSICS",
+       "J. Polym. Sci. Pt. B-Polym. Phys.", "Journal of Polymer Science Part B-Polymer Physics"},
+      {"an acronym of the abbreviation", "IEEE TRANSACTIONS ON COMMUNICATIONS",
+       "IEEE Trans. Commun.", "IEEE Transactions on Communications"},
+      {"a last letter stays", "PHYSICAL REVIEW A", "Phys. Rev. A", "Physical Review A"},
+      {"a known society name before a hyphen", "IEEE-INST ELECTRICAL ELECTRONICS ENGINEERS INC", "",
+       "IEEE-Inst Electrical Electronics Engineers Inc"},
+      {"a place", "NEW YORK", "", "New York"},
+      {"an ampersand word", "TAYLOR & FRANCIS", "", "Taylor & Francis"},
+      {"ordinals, parentheses and a known name",
+       "2017 IEEE 33RD INTERNATIONAL CONFERENCE ON DATA ENGINEERING (ICDE 2017)", "",
+       "2017 IEEE 33rd International Conference on Data Engineering (ICDE 2017)"},
+  });
+}
+
+TEST(NameCase, EachRuleOnItsOwn) {
+  expectAll({
+      {"small words lowered between the ends", "TEACHING AND LEARNING IN A DIGITAL WORLD", "",
+       "Teaching and Learning in a Digital World"},
+      {"small words kept first and last", "THE WORLD TO COME IN", "", "The World to Come In"},
+      {"a subtitle after a colon begins with a capital", "DISCLOSING THE WORLD: ON THE LANGUAGE",
+       "", "Disclosing the World: On the Language"},
+      {"other languages' small words", "WALTER DE GRUYTER UND VON DER HEIDE Y DELLA FUR ALLE", "",
+       "Walter de Gruyter und von der Heide y della fur Alle"},
+      {"part after a slash", "IEEE/RSJ ROBOTS/SYSTEMS", "", "IEEE/RSJ Robots/Systems"},
+      {"part after an apostrophe", "O'NEILL D'ITALIA", "", "O'Neill D'Italia"},
+      {"a short ending after an apostrophe", "WOMEN'S STUDIES DON'T WE'LL", "",
+       "Women's Studies Don't We'll"},
+      {"a conjunction after a hyphen", "TECHNOLOGIES-MICRO-AND NANOSYSTEMS", "",
+       "Technologies-Micro-and Nanosystems"},
+      {"an article after a hyphen begins a subtitle", "CHEMISTRY-AN ASIAN JOURNAL", "",
+       "Chemistry-An Asian Journal"},
+      {"Roman numerals", "STUDIES II AND XIV PT VIII VOL I XXI MIX", "",
+       "Studies II and XIV Pt VIII Vol I XXI Mix"},
+      {"letters after a digit", "22ND 3W-BARCELONA B2B", "", "22nd 3w-Barcelona B2b"},
+      {"parentheses keep capitals, outside too", "CONFERENCE (VL/HCC) (CHI'20) TALE", "",
+       "Conference (VL/HCC) (CHI'20) Tale"},
+      {"a small word inside parentheses stays", "NOTES (OF THE BOARD) ON", "",
+       "Notes (OF THE BOARD) On"},
+      {"known company forms", "WILEY-V C H VERLAG GMBH & CO KGAA", "",
+       "Wiley-V C H Verlag GmbH & Co KGaA"},
+      {"mixed-case form of the table", "COPERNICUS GESELLSCHAFT MBH", "",
+       "Copernicus Gesellschaft mbH"},
+  });
+}
+
+TEST(NameCase, TheAbbreviationDecidesItsOwnAcronyms) {
+  expectAll({
+      {"mixed-case acronym", "PLOS ONE", "PLoS One", "PLoS One"},
+      {"an abbreviation in capitals", "JOM", "JOM", "JOM"},
+      {"one capital is no acronym", "EMBO JOURNAL", "Embo J.", "EMBO Journal"},
+      {"acronym inside a hyphenated word", "SOC INFORM MANAGE-MIS RES CENT", "MIS Q.",
+       "Soc Inform Manage-MIS Res Cent"},
+      {"no abbreviation", "PLOS ONE", "", "Plos One"},
+      {"acronyms of several kinds", "CHEMPHYSCHEM AND ACS NANO", "ChemPhysChem; ACS Nano",
+       "ChemPhysChem and ACS Nano"},
+      {"the abbreviation's forms win over the table", "IEEE JOURNAL", "IeEE J.", "IeEE Journal"},
+  });
+}
+
+TEST(NameCase, ValuesWithLowerCaseAndEdgeCases) {
+  expectAll({
+      {"a value with a lower-case letter is kept", "AIP Publishing", "", "AIP Publishing"},
+      {"one lower-case letter is enough", "JOURNAL OF PHYSICs", "", "JOURNAL OF PHYSICs"},
+      {"empty value", "", "", ""},
+      {"one small word alone", "THE", "", "The"},
+      {"punctuation only", "& - :", "", "& - :"},
+      {"a colon at the end", "PHENOMENOLOGY OF THE WORLD:", "", "Phenomenology of the World:"},
+      {"blanks kept as they are", "  NEW\tYORK  ", "", "  New\tYork  "},
+      {"non-ASCII letters pass and count as letters",
+       "\xC3\x89"
+       "COLE DES \xC3\x89TUDES",
+       "",
+       "\xC3\x89"
+       "cole des \xC3\x89tudes"},
+      {"a NUL byte is kept", "NEW\0YORK"s, "", "New\0york"s},
+  });
+}
+
+}  // namespace
+}  // namespace refloom

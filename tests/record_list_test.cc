@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// The record store: entry texts packed into blocks from the system.
+#include "driver/record_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "io/memory.h"
+#include "record/entry_layout.h"
+
+namespace refloom {
+namespace {
+
+// The entry text after the key, as the writer gives it for the record alone.
+std::string fieldsOf(const ArticleRecord& record, const EntryLayout& layout) {
+  StringSink out;
+  writeRecord(out, record, layout);
+  const std::size_t opening = entryOpening(record.type).size() + record.key.size();
+  return out.text().empty() ? std::string() : out.text().substr(opening);
+}
+
+// Records of many sizes, with and without entries and special bytes, and
+// one larger than any block the store makes by itself.
+std::vector<ArticleRecord> manyRecords() {
+  std::vector<ArticleRecord> records;
+  for (int i = 0; i < 3000; ++i) {
+    ArticleRecord record;
+    record.key = "key" + std::to_string(i);
+    if (i % 7 != 3) record.author = "Author " + std::to_string(i);
+    record.title = std::string(static_cast<std::size_t>(i % 500), 'a' + i % 26);
+    if (i % 5 == 0) record.abstract = std::string(static_cast<std::size_t>(i * 3), '%');
+    if (i % 11 == 0) record.type = EntryType::kBook;
+    records.push_back(record);
+  }
+  records[1500].abstract = std::string((std::size_t{9} << 20) + 1, 'z');
+  return records;
+}
+
+TEST(RecordList, KeepsEveryEntryAsTheWriterGivesItAlone) {
+  const std::vector<ArticleRecord> records = manyRecords();
+  for (const EntryLayout* layout : {&kDefaultLayout, &kFullLayout}) {
+    RecordList list(*layout);
+    for (const ArticleRecord& record : records) list.add(record);
+    ASSERT_EQ(list.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      // Checked once all are added, so that a later entry overwriting an
+      // earlier one shows too.
+      ASSERT_EQ(list.entryFields(i), fieldsOf(records[i], *layout)) << i;
+      EXPECT_EQ(list.keys()[i], records[i].key);
+      EXPECT_EQ(list.entryType(i), records[i].type);
+    }
+  }
+}
+
+// Under the address sanitizer the room not yet given to an entry is marked
+// unused, so that a writer overrunning its room is reported.
+TEST(RecordList, RoomNotGivenOutIsMarkedUnusedUnderTheAddressSanitizer) {
+#ifndef REFLOOM_ADDRESS_SANITIZER
+  GTEST_SKIP() << "not built with the address sanitizer (REFLOOM_SANITIZE)";
+#else
+  RecordList list;
+  for (const ArticleRecord& record : manyRecords()) {
+    list.add(record);
+    const std::string_view entry = list.entryFields(list.size() - 1);
+    if (entry.empty()) continue;
+    ASSERT_EQ(__asan_region_is_poisoned(const_cast<char*>(entry.data()), entry.size()), nullptr);
+    ASSERT_TRUE(__asan_address_is_poisoned(entry.data() + entry.size()))
+        << "record " << list.size() - 1;
+  }
+#endif
+}
+
+}  // namespace
+}  // namespace refloom
