@@ -144,13 +144,13 @@ bool readsBackWhole(std::string_view key) {
 }
 
 void checkAppendingToItself(const Outcome& first, std::string_view input,
-                            const refloom::EntryLayout& layout = refloom::kDefaultLayout) {
+                            const refloom::Profile& profile = refloom::kDefaultProfile) {
   refloom::KeySet inFile;
   refloom::EntryKeyScanner scanner(inFile);
   scanner.feed(first.entries);
   scanner.finish();
   refloom::RunSetting setting;
-  setting.layout = &layout;
+  setting.profile = &profile;
   setting.keysInOutput = &inFile;
   setting.outputName = "out.bib";
   const Outcome second = convertInMemory(input, setting);
@@ -311,7 +311,7 @@ bool isCompleteOpening(std::string_view opening) {
 void checkCompleteEntries(std::string_view input) {
   const std::size_t size = input.size();
   refloom::RunSetting complete;
-  complete.layout = &refloom::kFullLayout;
+  complete.profile = &refloom::kFullProfile;
   const Outcome first = convertInMemory(input, complete);
   require(first.status == 0 && first.readError == 0, "--full: an in-memory conversion succeeds",
           size);
@@ -335,7 +335,7 @@ void checkCompleteEntries(std::string_view input) {
           size);
   require(isWarningLines(warningText.text()), "--full: warnings are whole lines", size);
 
-  checkAppendingToItself(first, input, refloom::kFullLayout);
+  checkAppendingToItself(first, input, refloom::kFullProfile);
 
   if (input.find('\r') == std::string_view::npos) {
     const Outcome crlf = convertInMemory(withCrlf(input), complete);

@@ -66,6 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ArticleNumberBeforeJournalIgnored",
                    "PT J\nAU SMITH, J\nAR 035401\nSO PHYSICAL REVIEW B\nER\n",
                    bib("smith", {{"Journal", "Physical Review B"}, {"Author", "Smith, J"}})},
+        // The later of BP and a Physical Review AR line gives the first page.
+        ReaderCase{"ArticleNumberAfterBeginPageWins",
+                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nBP 12\nEP 20\nAR 035401\nER\n",
+                   bib("smith", {{"Journal", "Physical Review B"},
+                                 {"Author", "Smith, J"},
+                                 {"Pages", "035401--20"}})},
+        ReaderCase{"BeginPageAfterArticleNumberWins",
+                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nBP 12\nER\n",
+                   bib("smith", {{"Journal", "Physical Review B"},
+                                 {"Author", "Smith, J"},
+                                 {"Pages", "12"}})},
         ReaderCase{"OtherBAndETagsLeavePagesAlone",
                    "PT J\nAU SMITH, J\nBN 978-3\nEM a@b.org\nBP 10\nEP 20\nEI 1234-5678\nEA "
                    "JAN 2020\nEM c@d.org\nER\n",

@@ -53,9 +53,9 @@ inline Conversion convert(std::string_view input) {
 
 // Converts `input` in memory with warnings about it (named "in.txt") on, and
 // with `keysInOutput` as the keys an output file "out.bib" already holds;
-// entries as `layout` makes them.
+// entries as `profile` makes them.
 inline Conversion convertWithWarnings(std::string_view input, const KeySet& keysInOutput = {},
-                                      const EntryLayout& layout = kDefaultLayout) {
+                                      const Profile& profile = kDefaultProfile) {
   InputStream in(input);
   StringSink console;
   StringSink entries;
@@ -64,7 +64,7 @@ inline Conversion convertWithWarnings(std::string_view input, const KeySet& keys
   setting.warnings = Warnings(warnings, "in.txt");
   setting.keysInOutput = &keysInOutput;
   setting.outputName = "out.bib";
-  setting.layout = &layout;
+  setting.profile = &profile;
   Conversion result;
   result.status = convertExport(in, console, entries, setting);
   result.console = console.text();
@@ -75,7 +75,7 @@ inline Conversion convertWithWarnings(std::string_view input, const KeySet& keys
 
 // The same with complete entries (--full).
 inline Conversion convertFull(std::string_view input, const KeySet& keysInOutput = {}) {
-  return convertWithWarnings(input, keysInOutput, kFullLayout);
+  return convertWithWarnings(input, keysInOutput, kFullProfile);
 }
 
 inline std::string header() { return "FN ISI Export Format\nVR 1.0\n"; }

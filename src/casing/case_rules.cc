@@ -4,20 +4,18 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
+
 namespace refloom {
 
 namespace {
 
-bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isSeparator(char c) { return c == '-' || c == ' '; }
 
-void lowerAt(char* text, std::size_t i) {
-  if (isUpper(text[i])) text[i] = static_cast<char>(text[i] - 'A' + 'a');
-}
+void lowerAt(char* text, std::size_t i) { text[i] = ascii::toLower(text[i]); }
 
 bool isLetterOrHighByte(char c) {
-  return isUpper(c) || isLower(c) || static_cast<unsigned char>(c) >= 0x80;
+  return ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
 }  // namespace
@@ -31,13 +29,13 @@ void stringToLower(char* text, std::size_t size) {
 }
 
 void smartToLower(char* text, std::size_t size) {
-  if (std::any_of(text, text + size, isLower)) return;
+  if (std::any_of(text, text + size, ascii::isLower)) return;
   stringToLower(text, size);
 }
 
 void lowerAuthor(char* text, std::size_t size) {
   char* const end = text + size;
-  if (std::any_of(text, end, isLower)) return;
+  if (std::any_of(text, end, ascii::isLower)) return;
   // A letter that goes on a run of letters is lowered; any other byte ends
   // the run, so each word, and each part of a hyphenated or quoted name,
   // keeps its first capital.

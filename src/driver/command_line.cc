@@ -182,7 +182,7 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
   if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
   setting.keysInOutput = &keysInOutput;
   setting.outputName = output.name();
-  if (options.full) setting.layout = &kFullLayout;
+  if (options.full) setting.profile = &kFullProfile;
   const int status = convertExport(in, *sinks.console, sinks.entries, setting);
   sinks.entriesFile.flush();
   sinks.flushMessages();

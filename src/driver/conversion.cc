@@ -7,8 +7,8 @@
 
 #include "driver/key_suffixes.h"
 #include "driver/record_list.h"
+#include "reader/raw_record.h"
 #include "reader/record_reader.h"
-#include "record/entry_layout.h"
 
 namespace refloom {
 
@@ -27,6 +27,14 @@ void echoLine(OutputSink& console, std::string_view line, bool endsWithNewline) 
   std::string text{line};
   if (endsWithNewline) text.push_back('\n');
   console.write(text);
+}
+
+// Tells the user that a record of a type the run does not read was skipped.
+void reportSkippedRecord(OutputSink& console, std::string_view type) {
+  std::string message = "I don't work with non-Journal entries yet\n   ";
+  message.append(type);
+  message.push_back('\n');
+  console.write(message);
 }
 
 // Tells the user of every key moved off a key that was taken.
@@ -57,6 +65,32 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   static const KeySet kNoKeys;
   const KeySet& taken = setting.keysInOutput != nullptr ? *setting.keysInOutput : kNoKeys;
   reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
+}
+
+// Reads every record of the export into `records` as the run's profile
+// makes them, telling the user of each record skipped and each that gives
+// no entry. True when a last scan found no record: that leaves an empty key
+// behind, never listed, but still a later key when suffixes are given.
+// `raw` and `record` are working storage.
+bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting,
+                 RecordList& records, RawRecord& raw, ArticleRecord& record) {
+  const Profile& profile = *setting.profile;
+  const std::string noEntry = noEntryWarning(profile);
+  RecordReader reader(in, profile.read, setting.warnings);
+  while (!in.atEnd()) {
+    const ScanResult scan = reader.GetNextRecord(raw);
+    if (scan == ScanResult::kNoRecord) return true;
+    record.clear();
+    if (scan == ScanResult::kSkipped) {
+      reportSkippedRecord(console, raw.type);
+    } else {
+      profile.buildEntry(raw, record);
+      if (!givesEntry(profile, record)) setting.warnings.sayAtLine(raw.line, noEntry);
+    }
+    // A skipped record is still listed, with an empty key and no entry.
+    records.add(record);
+  }
+  return false;
 }
 
 }  // namespace
@@ -94,19 +128,10 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
   initRead(in, console);
 
-  RecordList records(*setting.layout);
-  // A last scan that found no record leaves an empty key behind; it is never
-  // listed, but it still counts as a later key when suffixes are given.
-  bool trailingEmptyKey = false;
-  RecordReader reader(in, console, setting.warnings, setting.layout->everyRecordType);
+  RecordList records(*setting.profile->layout);
+  RawRecord raw;
   ArticleRecord record;
-  while (!in.atEnd()) {
-    if (reader.GetNextRecord(record) == ScanResult::kNoRecord) {
-      trailingEmptyKey = true;
-      break;
-    }
-    records.add(record);
-  }
+  const bool trailingEmptyKey = readRecords(in, console, setting, records, raw, record);
   if (in.readError() != 0) return 1;
 
   const std::size_t listed = records.size();

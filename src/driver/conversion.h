@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "driver/profile.h"
 #include "driver/taken_keys.h"
 #include "reader/input_stream.h"
 #include "record/article_record.h"
@@ -14,12 +15,12 @@
 namespace refloom {
 
 // What a run knows besides the export: where its warnings go, what the
-// output file holds already and which entries to write.
+// output file holds already and what it makes of the export.
 struct RunSetting {
   Warnings warnings;                       // none unless set
   const KeySet* keysInOutput = nullptr;    // keys of the entries already in the output
   std::string_view outputName;             // as the user named it, for warnings
-  const EntryLayout* layout = &kDefaultLayout;  // kFullLayout: complete entries
+  const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
 };
 
 // What the start of an input shows it to be.
@@ -42,7 +43,7 @@ void initRead(InputStream& in, OutputSink& console);
 
 // Converts the whole export: header echo and non-journal messages, then one
 // key line per record on `console`, and an @article entry for every journal
-// record with an author on `entries`; with the full layout, an entry of the
+// record with an author on `entries`; with the full profile, an entry of the
 // type that fits every record with an author, a group author or a title, and
 // no non-journal message. Keys already in the output, or given to an earlier
 // entry of the run, are not given again. Returns the exit status: 0, or 1

@@ -5,27 +5,19 @@
 #include <array>
 #include <cstddef>
 
+#include "base/ascii.h"
 #include "record/bibtex_text.h"
 
 namespace refloom {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using ascii::isBlank;
+using ascii::isDigit;
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   return withoutTrailingBlanks(text);
-}
-
-bool equalsIgnoringCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (lowerAscii(text[i]) != lower[i]) return false;
-  }
-  return true;
 }
 
 // Whether the "; "-separated list `items` holds `item`.
@@ -78,7 +70,8 @@ std::string_view monthMacro(std::string_view publicationDate) {
   const std::string_view word = text.substr(0, text.find_first_of(" -"));
   if (word.size() < 3 || word.size() > 9) return {};  // no month's name is shorter or longer
   for (const Month& month : kMonths) {
-    if (equalsIgnoringCase(word, month.macro) || equalsIgnoringCase(word, month.name)) {
+    if (ascii::equalsIgnoringCase(word, month.macro) ||
+        ascii::equalsIgnoringCase(word, month.name)) {
       return month.macro;
     }
   }

@@ -1,42 +1,42 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// Turns the records of an export into ArticleRecords, one record per call.
+// Reads the records of an export into raw records, one record per call.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "reader/input_stream.h"
-#include "record/article_record.h"
-#include "record/output_sink.h"
+#include "reader/raw_record.h"
+#include "reader/tag_table.h"
 #include "record/warnings.h"
 
 namespace refloom {
 
-enum class ScanResult {
-  kNoRecord,    // input ended before another PT line
-  kNonJournal,  // a record of another type was reported and skipped
-  kJournal,     // a journal record was read into the record
-  kOtherType,   // (every record type read) a record of another type was read
+// What a reader takes from an export: the tags of one profile (its index of
+// the tag table) and the records of which types.
+struct ReadProfile {
+  const TagIndex* tags = &kDefaultTagIndex;
+  bool journalRecordsOnly = true;  // else records of every type are read
 };
 
-// Reads records from an export stream. Non-journal records are reported on
-// `console` as they are skipped; lines outside any record and journal records
-// without an author are reported on `warnings`. With `everyRecordType`
-// (complete entries) records of every type are read, none is reported as
-// skipped, the tags that only complete entries use are kept, each record gets
-// its entry type, and records without an author, group author or title are
-// reported on `warnings`.
+enum class ScanResult {
+  kNoRecord,  // input ended before another PT line
+  kSkipped,   // a record of a type the profile does not read was passed over
+  kRead,      // a record was read
+};
+
+// Reads records from an export stream. Lines outside any record are
+// reported on `warnings`; nothing else is said.
 class RecordReader {
  public:
-  RecordReader(InputStream& in, OutputSink& console, Warnings warnings = {},
-               bool everyRecordType = false);
+  RecordReader(InputStream& in, const ReadProfile& profile, Warnings warnings = {});
 
   // Empties `record` and fills it from the next record of the stream: its
-  // fields, page range and citation key, in mixed case.
-  ScanResult GetNextRecord(ArticleRecord& record);
+  // type and line, and the values of the tags the profile reads. A skipped
+  // record gets its type and line only.
+  ScanResult GetNextRecord(RawRecord& record);
 
  private:
   enum class LineState { kLineStart, kMidLine, kRecordEnd };
@@ -44,43 +44,28 @@ class RecordReader {
   // Finds the next PT line, warning about the lines passed over; false when
   // input ends first. A PT line cut off by the end of input is no start.
   bool findRecordStart(std::string_view& ptLine);
-  // Reads the tag lines of one record; with kEveryTag also the tags that
-  // only complete entries use (a template, so the default run pays nothing).
-  template <bool kEveryTag>
-  void readRecordLines(ArticleRecord& record);
-  template <bool kEveryTag>
-  LineState dispatchTagLine(int first, ArticleRecord& record);
-  // Reads the value of a tag that only complete entries use into its slot;
-  // false, with nothing read, for any other tag.
-  bool readExtraTag(int first, int second);
+  void readRecordLines(RawRecord& record);
+  // Reads the line that begins with the byte `first` (which leads a tag the
+  // profile reads), as the tag table says.
+  LineState readTagLine(int first, RawRecord& record);
+  // Reads a tag's value as `action` says, the line's first `skip` bytes
+  // after the tag's letters read so far being the rest of the tag and its
+  // space.
+  void readValue(TagAction action, std::size_t skip, RawRecord& record);
   // Reads the value after a two-character tag and its continuation lines into
-  // `dest`, joined by `separator`; with `authorNames`, each name goes through
-  // the author rule before it is joined.
-  void readMulti(std::string& dest, std::string_view separator, bool authorNames);
-  // Skips the rest of a non-journal record: up to its ER line, or up to the
-  // next PT line, which is left for the next call.
+  // `dest`, joined by `separator`.
+  void readMulti(std::string& dest, std::string_view separator);
+  // Skips the rest of a record: up to its ER line, or up to the next PT
+  // line, which is left for the next call.
   void gotoEndofRec();
-  void finishRecord(ArticleRecord& record, char typeLetter);
-  // Complete entries: the surname for the key of a record without an author.
-  std::string_view surnameWithoutAuthor(const ArticleRecord& record) const;
-  // Complete entries: the entry type and the fields that only they hold.
-  void takeExtraFields(ArticleRecord& record, char typeLetter);
 
   InputStream& in_;
-  OutputSink& console_;
+  const TagIndex& tags_;
+  bool journalRecordsOnly_;
   Warnings warnings_;
-  bool everyRecordType_;
   std::uint64_t recordLine_ = 0;  // line number of the PT line, when warning
-  // Working storage of one scan, kept between calls only for its capacity.
-  std::string beginPage_;
-  std::string endPage_;
-  std::string authorKeywords_;  // the last DE text
-  std::string indexKeywords_;   // every ID text, the latest first
-  std::string idPiece_;
-  bool sawIndexKeywords_ = false;
-  // The values of the tags that only complete entries use, one slot each.
-  static constexpr std::size_t kExtraTagCount = 17;
-  std::array<std::string, kExtraTagCount> extra_;
+  std::uint32_t valuesRead_ = 0;  // tag values read in the current record
+  std::string piece_;             // a repeated tag's newest value, kept for its capacity
 };
 
 }  // namespace refloom

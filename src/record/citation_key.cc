@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "casing/ascii_letters.h"
 #include "casing/case_rules.h"
 
@@ -28,6 +29,16 @@ constexpr ByteTable makeDroppedBytes() {
 constexpr ByteTable kDroppedBytes = makeDroppedBytes();
 
 }  // namespace
+
+std::string_view firstAuthorSurname(std::string_view names) {
+  std::size_t begin = 0;
+  while (begin < names.size() && ascii::isSpace(names[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < names.size() && !ascii::isSpace(names[end])) ++end;
+  std::string_view word = names.substr(begin, end - begin);
+  if (!word.empty() && word.back() == ',') word.remove_suffix(1);
+  return word;
+}
 
 bool dropsFromKey(unsigned char byte) { return kDroppedBytes[byte]; }
 

@@ -10,6 +10,11 @@
 
 namespace refloom {
 
+// The surname for a key: the first word of `names` (white space as a
+// C-locale scan sees it), without the comma that ends it in
+// 'SURNAME, INITIALS'.
+std::string_view firstAuthorSurname(std::string_view names);
+
 // Whether a key never holds this byte: the bytes that end or break a key in
 // BibTeX, biber or LaTeX (`, { } ( ) " = % # ~ \`), `^` (TeX reads `^^5c` as
 // a backslash), the apostrophe (biber stops at it), the space and every

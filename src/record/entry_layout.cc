@@ -59,7 +59,7 @@ constexpr RecordText kFullEntryMakers[] = {&R::author, &R::groupAuthor, &R::titl
 
 }  // namespace
 
-const EntryLayout kDefaultLayout{kDefaultFields, kDefaultEntryMakers, false};
-const EntryLayout kFullLayout{kFullFields, kFullEntryMakers, true};
+const EntryLayout kDefaultLayout{kDefaultFields, kDefaultEntryMakers};
+const EntryLayout kFullLayout{kFullFields, kFullEntryMakers};
 
 }  // namespace refloom

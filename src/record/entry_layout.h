@@ -44,10 +44,6 @@ struct EntryLayout {
   std::span<const FieldLine> fields;
   // A record yields an entry when one of these is not empty.
   std::span<const RecordText> entryMakers;
-  // Whether the reader reads records of every type, keeps the tags that only
-  // this layout writes and chooses each entry's type (complete entries);
-  // otherwise it reads journal records only and every entry is an @article.
-  bool everyRecordType = false;
 };
 
 }  // namespace refloom
