@@ -19,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/conversion.h"
-#include "driver/key_suffixes.h"
-#include "reader/input_stream.h"
-#include "record/output_sink.h"
+#include "convert/conversion.h"
+#include "bibtex/key_suffixes.h"
+#include "isi/input_stream.h"
+#include "io/output_sink.h"
 
 #ifndef REFLOOM_BENCH_SOURCE_DIR
 #define REFLOOM_BENCH_SOURCE_DIR "."

@@ -41,12 +41,12 @@
 #include <vector>
 
 #include "direct_key_rule.h"
-#include "driver/conversion.h"
-#include "driver/key_suffixes.h"
-#include "driver/taken_keys.h"
-#include "reader/input_stream.h"
-#include "record/article_record.h"
-#include "record/output_sink.h"
+#include "convert/conversion.h"
+#include "bibtex/key_suffixes.h"
+#include "bibtex/taken_keys.h"
+#include "isi/input_stream.h"
+#include "bibtex/article_record.h"
+#include "io/output_sink.h"
 
 namespace {
 

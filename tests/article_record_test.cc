@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "record/article_record.h"
+#include "bibtex/article_record.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "record/entry_layout.h"
+#include "bibtex/entry_layout.h"
 
 namespace refloom {
 namespace {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // Escaping field text for BibTeX and LaTeX.
-#include "record/bibtex_text.h"
+#include "bibtex/bibtex_text.h"
 
 #include <gtest/gtest.h>
 

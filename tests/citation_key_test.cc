@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Which bytes a citation key is made of: the surname and the year reduced to
 // printable ASCII that every BibTeX and LaTeX route takes as a key.
-#include "record/citation_key.h"
+#include "bibtex/citation_key.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "casing/ascii_letters.h"
+#include "convert/ascii_letters.h"
 #include "test_support.h"
 
 namespace refloom {

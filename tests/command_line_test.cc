@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/version.h"
+#include "app/version.h"
 #include "test_support.h"
 
 namespace refloom {

@@ -3,7 +3,7 @@
 // The pieces of complete entries (--full) that are worked out from tag values:
 // the entry type, the month macro, the early-access year, the first ISBN and
 // braced group authors. The DT and PD values are the forms the real exports use.
-#include "reader/complete_fields.h"
+#include "convert/complete_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Whole conversions in memory: header handling, where input ends, the key
 // listing, and the golden cases in tests/cases.
-#include "driver/conversion.h"
+#include "convert/conversion.h"
 
 #include <gtest/gtest.h>
 

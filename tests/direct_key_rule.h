@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/key_suffixes.h"
+#include "bibtex/key_suffixes.h"
 
 namespace refloom::testing {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "driver/conversion.h"
-#include "reader/input_stream.h"
+#include "convert/conversion.h"
+#include "isi/input_stream.h"
 #include "test_support.h"
 
 namespace refloom {

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "reader/input_stream.h"
+#include "isi/input_stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "driver/key_suffixes.h"
+#include "bibtex/key_suffixes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // Journal, book, series, publisher and place names from an export's capitals.
-#include "casing/name_case.h"
+#include "convert/name_case.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The open-addressing table behind the key tables, driven with chosen hashes
 // so that probes collide and wrap around the end of the table.
-#include "driver/open_table.h"
+#include "bibtex/open_table.h"
 
 #include <gtest/gtest.h>
 

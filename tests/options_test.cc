@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // Reading the command line: options anywhere, "--", and what wins.
-#include "driver/options.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 

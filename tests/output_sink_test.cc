@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "record/output_sink.h"
+#include "io/output_sink.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // The record store: entry texts packed into blocks from the system.
-#include "driver/record_list.h"
+#include "convert/record_list.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "io/memory.h"
-#include "record/entry_layout.h"
+#include "bibtex/entry_layout.h"
 
 namespace refloom {
 namespace {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The reader over the tag table: each profile reads the tags of its rows
 // into their slots, joined as the rows say, and nothing else.
-#include "reader/tag_table.h"
+#include "isi/tag_table.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string_view>
 #include <utility>
 
-#include "reader/input_stream.h"
-#include "reader/raw_record.h"
-#include "reader/record_reader.h"
+#include "isi/input_stream.h"
+#include "isi/raw_record.h"
+#include "isi/record_reader.h"
 
 namespace refloom {
 namespace {

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Keys already taken: reading them from a BibTeX file, and moving new
 // entries off them.
-#include "driver/taken_keys.h"
+#include "bibtex/taken_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/key_suffixes.h"
+#include "bibtex/key_suffixes.h"
 #include "test_support.h"
 
 namespace refloom {

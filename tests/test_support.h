@@ -22,9 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/conversion.h"
-#include "reader/input_stream.h"
-#include "record/output_sink.h"
+#include "convert/conversion.h"
+#include "isi/input_stream.h"
+#include "io/output_sink.h"
 
 #ifndef _WIN32
 extern char** environ;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // Braces that keep a title's own capitals through a style's sentence case.
-#include "casing/title_capitals.h"
+#include "convert/title_capitals.h"
 
 #include <gtest/gtest.h>
 

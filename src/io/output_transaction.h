@@ -9,10 +9,10 @@
 #include <functional>
 #include <string>
 
-#include "driver/taken_keys.h"
+#include "bibtex/taken_keys.h"
 #include "io/platform.h"
 #include "io/status.h"
-#include "record/page_buffer.h"
+#include "io/page_buffer.h"
 
 namespace refloom {
 

@@ -1,0 +1,288 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/conversion.h"
+#include "app/options.h"
+#include "bibtex/taken_keys.h"
+#include "io/output_transaction.h"
+#include "io/platform.h"
+#include "io/status.h"
+#include "isi/input_stream.h"
+#include "io/output_sink.h"
+
+namespace refloom {
+
+namespace {
+
+// The usage text, before and after the version.
+constexpr std::string_view kUsageHead = "\n------------refloom version ";
+constexpr std::string_view kUsageText =
+    "-------------\n"
+    "\n"
+    " use : refloom <inputfile> [outputfile]\n"
+    "\n"
+    "   If the output file is not specified then \n"
+    "      output file will be <inputfile>.bib\n"
+    "\n"
+    "   Data will be appended to the end of the output\n"
+    "      file if it already exists.  \n"
+    "\n";
+
+constexpr std::string_view kStandardOutputName = "standard output";
+
+// Writes "refloom: " and `pieces` as one line on standard error and yields
+// `status`. Allocates nothing, so it also reports that memory ran out.
+int complain(std::initializer_list<std::string_view> pieces, int status) {
+  std::string_view line[12];
+  std::size_t count = 0;
+  line[count++] = "refloom: ";
+  for (const std::string_view piece : pieces) {
+    if (count < std::size(line) - 1) line[count++] = piece;
+  }
+  line[count++] = "\n";
+  platform::writeToStandardError(line, count);
+  return status;
+}
+
+// Reports that `what` (e.g. "cannot open ") failed on `name` for `error`,
+// and yields the failure status.
+int fail(std::string_view what, std::string_view name, int error) {
+  return complain({what, name, ": ", std::strerror(error)}, 1);
+}
+
+// Reports the failed step `status` on the file `name`; yields 1.
+int report(const Status& status, std::string_view name) {
+  switch (status.what) {
+    case Status::What::kNone:
+      return 0;
+    case Status::What::kDanglingLink:
+      return complain({"cannot write ", name, ": it is a dangling symbolic link"}, 1);
+    case Status::What::kOpen:
+      return fail("cannot open ", name, status.error);
+    case Status::What::kRead:
+      return fail("cannot read ", name, status.error);
+    case Status::What::kWrite:
+      return fail("cannot write ", name, status.error);
+    case Status::What::kRestore:
+      return fail("cannot restore ", name, status.error);
+    case Status::What::kConvert:
+      return fail("cannot convert ", name, status.error);
+  }
+  return 1;
+}
+
+// Yields `status` once `text` is on standard output, or reports the failed
+// write and yields the failure status.
+int printThenExit(std::string_view text, int status) {
+  FileSink out(STDOUT_FILENO);
+  out.write(text);
+  out.flush();
+  if (out.error() != 0) return fail("cannot write ", kStandardOutputName, out.error());
+  return status;
+}
+
+// Whether `name` is an existing regular file (links followed) whose first
+// line, after at most one UTF-8 byte-order mark, begins with "FN " or "PT ":
+// an export, which BibTeX entries must not be appended to.
+bool namesAnExport(const std::string& name) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  char start[6];
+  std::string_view bytes(start,
+                         platform::readStartOfRegularFile(name.c_str(), start, sizeof start));
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes.starts_with("FN ") || bytes.starts_with("PT ");
+}
+
+// The refusal of an input that is not an ISI export in plain text, or an
+// empty text when it is one.
+std::string refusalOf(InputKind kind, const std::string& inputName) {
+  switch (kind) {
+    case InputKind::kUtf16:
+      return inputName + ": is UTF-16 text; save the export as UTF-8";
+    case InputKind::kTabDelimited:
+      return inputName + ": is a tab-delimited export; export it as plain text";
+    case InputKind::kNotAnExport:
+      return inputName + ": not an ISI export (no FN header and no PT record)";
+    case InputKind::kExport:
+      break;
+  }
+  return {};
+}
+
+// Passes every write on and remembers whether there was one.
+class NoticingSink final : public OutputSink {
+ public:
+  explicit NoticingSink(OutputSink& next) : next_(next) {}
+  void write(std::string_view bytes) override {
+    written_ = written_ || !bytes.empty();
+    next_.write(bytes);
+  }
+  bool written() const { return written_; }
+
+ private:
+  OutputSink& next_;
+  bool written_ = false;
+};
+
+// A failed step of a run, and the file it failed on.
+struct Failure {
+  Status status;
+  std::string_view name;
+};
+
+// The sinks of a run, made before the output file is opened, so that
+// running out of memory then leaves no empty file behind.
+struct RunSinks {
+  FileSink errors{STDERR_FILENO};
+  FileSink standardOutput{STDOUT_FILENO};
+  FileSink entriesFile{-1};
+  NoticingSink entries{entriesFile};
+  FileSink* console = &standardOutput;
+
+  void flushMessages() {
+    console->flush();
+    errors.flush();
+  }
+};
+
+// The end of every failed run once the output is open: the output is taken
+// back first of all, the messages so far are passed on, then the failure
+// is reported, and a failed take-back after it. Allocates nothing.
+int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) {
+  const Status restored = output.rollBack();
+  sinks.flushMessages();
+  report(failure.status, failure.name);
+  if (!restored.ok()) report(restored, output.name());
+  return 1;
+}
+
+// Reads the output's keys and appends the export's entries to it.
+std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output, RunSinks& sinks,
+                                     const std::string& inputName, const Options& options) {
+  KeySet keysInOutput;
+  if (output.isEarlierRegularFile()) {
+    if (const Status read = output.readKeys(keysInOutput); !read.ok()) {
+      return Failure{read, output.name()};
+    }
+  }
+  // Entries written to standard output must not be broken up by the listing.
+  if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;
+  RunSetting setting;
+  if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
+  setting.keysInOutput = &keysInOutput;
+  setting.outputName = output.name();
+  if (options.full) setting.profile = &kFullProfile;
+  const int status = convertExport(in, *sinks.console, sinks.entries, setting);
+  sinks.entriesFile.flush();
+  sinks.flushMessages();
+  if (status != 0) return Failure{Status::failed(Status::What::kRead, in.readError()), inputName};
+  if (sinks.entriesFile.error() != 0) {
+    return Failure{Status::failed(Status::What::kWrite, sinks.entriesFile.error()), output.name()};
+  }
+  if (sinks.standardOutput.error() != 0) {
+    return Failure{Status::failed(Status::What::kWrite, sinks.standardOutput.error()),
+                   kStandardOutputName};
+  }
+  return std::nullopt;
+}
+
+// Refuses what is plainly no export or no place for entries; 0 when the run
+// may go on.
+int refusal(InputStream& in, const std::string& inputName, const std::string& outputName) {
+  const std::string refused = refusalOf(kindOfInput(in), inputName);
+  if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
+  if (!refused.empty()) return complain({refused}, 1);
+  if (platform::nameSameFile(inputName.c_str(), outputName.c_str())) {
+    return complain({"cannot write ", outputName, ": it is the input file"}, 1);
+  }
+  if (namesAnExport(outputName)) {
+    return complain({"cannot write ", outputName, ": it is an export, not a BibTeX file"}, 1);
+  }
+  return 0;
+}
+
+int convertFiles(const std::string& inputName, const std::string& outputName,
+                 const Options& options) {
+  OutputTransaction output(outputName);
+  int inputFd = -1;
+  const int openError = platform::openForReading(inputName.c_str(), inputFd);
+  const platform::Descriptor input(inputFd);
+  if (openError == EISDIR) return fail("cannot read ", inputName, EISDIR);
+  if (openError != 0) return fail("cannot open ", inputName, openError);
+  InputStream in(input.get());
+  // Read the first block before the output is touched, so an unreadable input
+  // never creates an output file.
+  in.peekChar();
+  if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
+  if (const int refused = refusal(in, inputName, outputName); refused != 0) return refused;
+
+  RunSinks sinks;
+  const auto sayWaiting = [&outputName] {
+    complain({"waiting for another run to finish with ", outputName}, 0);
+  };
+  const Status opened = options.quiet ? output.open({}) : output.open(sayWaiting);
+  if (!opened.ok()) return report(opened, outputName);
+  sinks.entriesFile.attach(output.fd());
+  std::optional<Failure> failure;
+  try {
+    failure = appendEntries(in, output, sinks, inputName, options);
+  } catch (const std::bad_alloc&) {
+    failure = Failure{Status::failed(Status::What::kConvert, ENOMEM), inputName};
+  }
+  if (failure) return failRun(output, sinks, *failure);
+  // A run without an entry leaves no file behind; one that was there it
+  // never wrote to.
+  const bool removeIt = !sinks.entries.written() && output.createdIt();
+  const Status finished = removeIt ? output.rollBack() : output.commit();
+  if (!finished.ok()) return failRun(output, sinks, Failure{finished, outputName});
+  return 0;
+}
+
+std::string usageText() { return std::string(kUsageHead).append(kVersion).append(kUsageText); }
+
+}  // namespace
+
+int usage(int status) { return printThenExit(usageText(), status); }
+
+int runRefloom(int argc, char** argv) {
+  platform::openStandardDescriptors();
+  // A closed pipe or a file size limit is then a failed write like any
+  // other, reported, with the output taken back.
+  platform::ignoreWriteSignals();
+  const Options options = parseOptions(argc, argv);
+  switch (options.action) {
+    case Options::Action::kHelp:
+      return printThenExit(usageText() + kOptionsHelp, 0);
+    case Options::Action::kVersion:
+      return printThenExit(std::string("refloom ") + kVersion + "\n", 0);
+    case Options::Action::kUsage:
+      return usage(2);
+    case Options::Action::kUnknownOption:
+      return complain({"unknown option '", options.unknownOption, "' (see refloom --help)"}, 2);
+    case Options::Action::kConvert:
+      break;
+  }
+  const std::string& inputName = options.operands[0];
+  try {
+    // Only exactly two operands name the output; with three or more the
+    // second is ignored, as with one.
+    const std::string outputName =
+        options.operands.size() == 2 ? options.operands[1] : inputName + ".bib";
+    return convertFiles(inputName, outputName, options);
+  } catch (const std::bad_alloc&) {
+    return fail("cannot convert ", inputName, ENOMEM);
+  }
+}
+
+}  // namespace refloom

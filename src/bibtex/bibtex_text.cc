@@ -1,0 +1,166 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "bibtex/bibtex_text.h"
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+namespace refloom {
+
+namespace {
+
+// Every byte with a special meaning for BibTeX or LaTeX lies in one of three
+// narrow ranges: # $ % &, [ \ ] ^ _, and { } ~ (with | between them plain).
+constexpr bool isSpecial(unsigned char c) {
+  return static_cast<unsigned char>(c - '#') < 4 || static_cast<unsigned char>(c - '[') < 5 ||
+         c == '{' || static_cast<unsigned char>(c - '}') < 2;
+}
+
+// Tab and CR are the only bytes below 0x20 with (c | 4) == 0x0D, which
+// spares the vector scan one comparison.
+constexpr bool isDroppedByte(unsigned char c) {
+  return (c < 0x20 && (c | 4) != 0x0D && c != '\n') || c == 0x7F;
+}
+
+// A byte the writer has to look at: one it escapes or one it drops.
+constexpr bool needsWork(unsigned char c) { return isSpecial(c) || isDroppedByte(c); }
+
+// needsWork as a table, for the bytes short of a whole vector: one load a
+// byte, where the tests above take several.
+constexpr std::array<bool, 256> makeWorkTable() {
+  std::array<bool, 256> work{};
+  for (int c = 0; c < 256; ++c) work[c] = needsWork(static_cast<unsigned char>(c));
+  return work;
+}
+constexpr std::array<bool, 256> kNeedsWork = makeWorkTable();
+
+// Sixteen bytes as one vector; GCC and clang turn the operations below into
+// SIMD instructions where the machine has them, and into plain code where not.
+using Bytes16 = unsigned char __attribute__((vector_size(16)));
+
+// The first of the eight bytes of `word` in memory order that is not zero.
+int firstNonZeroByte(std::uint64_t word) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_clzll(word) / 8;
+#else
+  return __builtin_ctzll(word) / 8;
+#endif
+}
+
+// A byte of all ones for each of the sixteen bytes at `at` that needs work:
+// a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
+// the control bytes, with '|' and with tab, LF and CR taken out again by
+// exclusive or (each lies inside its range). Fewer operations than testing
+// each set on its own.
+Bytes16 workIn16(const char* at) {
+  Bytes16 v;
+  std::memcpy(&v, at, sizeof v);
+  const auto specials =
+      ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
+  const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
+  const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+  return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
+}
+
+// Skips bytes written as they are sixteen at a time: most fields hold no
+// byte that needs work.
+const char* findWork(const char* at, const char* end) {
+  for (; end - at >= 16; at += 16) {
+    const Bytes16 hit = workIn16(at);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &hit, sizeof halves);
+    if ((halves[0] | halves[1]) == 0) continue;
+    return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
+  }
+  while (at < end && !kNeedsWork[static_cast<unsigned char>(*at)]) ++at;
+  return at;
+}
+
+using EscapeTable = std::array<std::string_view, 256>;
+
+// Text commands braced, so that a letter after one is never taken for part
+// of its name; in names unbraced with an empty group after them, since biber
+// misreads a name part that begins with a braced command (it writes its
+// initial with an unbalanced brace, and TeX stops).
+constexpr EscapeTable makeEscapes(EscapeStyle style) {
+  EscapeTable escapes{};
+  escapes['&'] = "{\\&}";
+  escapes['%'] = "{\\%}";
+  escapes['$'] = "{\\$}";
+  escapes['#'] = "{\\#}";
+  escapes['_'] = "{\\_}";
+  const bool name = style == EscapeStyle::kName;
+  escapes['{'] = name ? "\\textbraceleft{}" : "{\\textbraceleft}";
+  escapes['}'] = name ? "\\textbraceright{}" : "{\\textbraceright}";
+  escapes['\\'] = name ? "\\textbackslash{}" : "{\\textbackslash}";
+  escapes['^'] = name ? "\\textasciicircum{}" : "{\\textasciicircum}";
+  escapes['~'] = name ? "\\textasciitilde{}" : "{\\textasciitilde}";
+  // Braced, a bracket cannot end an optional argument such as natbib's
+  // \bibitem[label] early.
+  escapes['['] = "{[}";
+  escapes[']'] = "{]}";
+  return escapes;
+}
+
+constexpr EscapeTable kTextEscapes = makeEscapes(EscapeStyle::kText);
+constexpr EscapeTable kNameEscapes = makeEscapes(EscapeStyle::kName);
+
+constexpr const EscapeTable& escapesFor(EscapeStyle style) {
+  return style == EscapeStyle::kName ? kNameEscapes : kTextEscapes;
+}
+
+// The sizes above count on each byte that needs work being either escaped
+// or dropped, never both.
+constexpr bool escapesFitTheScan(const EscapeTable& escapes) {
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (isSpecial(byte) == escapes[byte].empty() || (isSpecial(byte) && isDroppedByte(byte))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(escapesFitTheScan(kTextEscapes) && escapesFitTheScan(kNameEscapes));
+
+}  // namespace
+
+std::string_view escapeOf(unsigned char byte, EscapeStyle style) { return escapesFor(style)[byte]; }
+
+bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
+
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text, EscapeStyle style) {
+  const EscapeTable& escapes = escapesFor(style);
+  const char* at = text.data();
+  const char* end = at + text.size();
+  for (const char* work = findWork(at, end); work < end; work = findWork(at, end)) {
+    out.put({at, static_cast<std::size_t>(work - at)});
+    // An escaped byte grows into its brace group, a dropped one (no escape)
+    // shrinks to nothing.
+    out.putEscape(escapes[static_cast<unsigned char>(*work)]);
+    at = work + 1;
+  }
+  out.put({at, static_cast<std::size_t>(end - at)});
+}
+
+template void escapeTo(CountingOutput&, std::string_view, EscapeStyle);
+template void escapeTo(CopyingOutput&, std::string_view, EscapeStyle);
+
+WrittenSize writtenSize(std::string_view text, EscapeStyle style) {
+  CountingOutput out;
+  escapeTo(out, text, style);
+  return {out.size(), out.escapes() != 0};
+}
+
+std::size_t escapedSize(std::string_view text, EscapeStyle style) {
+  return writtenSize(text, style).size;
+}
+
+char* putEscaped(char* out, std::string_view text, EscapeStyle style) {
+  CopyingOutput copy(out);
+  escapeTo(copy, text, style);
+  return copy.end();
+}
+
+}  // namespace refloom

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Field text as BibTeX and LaTeX must see it: bytes they would read as markup
+// are turned into brace groups that print as the byte itself, and control
+// bytes that TeX refuses are left out.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "bibtex/text_output.h"
+
+namespace refloom {
+
+// How the text commands that print `{ } \ ^ ~` are written: braced in text
+// ("{\textasciicircum}"), unbraced with an empty group after them in names
+// ("\textasciicircum{}"), where biber cannot read a name part that begins
+// with a braced command.
+enum class EscapeStyle : bool { kText, kName };
+
+// What a byte becomes in a field value: `& % $ # _` and `[ ]` their escaped
+// or braced forms, `{ } \ ^ ~` the text commands that print them; an empty
+// view for every byte that is written as it is or dropped (see isDropped).
+std::string_view escapeOf(unsigned char byte, EscapeStyle style = EscapeStyle::kText);
+
+// Whether a value loses `byte`: the control bytes 0x00-0x08, 0x0B, 0x0C,
+// 0x0E-0x1F and DEL, which stop pdflatex ("invalid character"). Tab, LF and
+// CR stay.
+bool isDropped(unsigned char byte);
+
+// Gives `out` the text as a value holds it: each run of bytes written as
+// they are with put, each byte escaped or dropped with putEscape (a dropped
+// byte's escape is empty). Made for CountingOutput and CopyingOutput.
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// The size of `text` once written, and whether writing changes it (a byte
+// escaped or dropped); a text that stays as it is can be copied unseen.
+struct WrittenSize {
+  std::size_t size = 0;
+  bool changed = false;
+};
+WrittenSize writtenSize(std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// The size of `text` once escaped and rid of dropped bytes.
+std::size_t escapedSize(std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// Writes `text` escaped and rid of dropped bytes at `out` (room for
+// escapedSize(text) bytes) and returns the end.
+char* putEscaped(char* out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+}  // namespace refloom

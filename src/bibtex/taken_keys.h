@@ -1,0 +1,146 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Citation keys that are already taken, in the output file or earlier in the
+// run, and the rule that moves a new entry off them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "bibtex/open_table.h"
+
+namespace refloom {
+
+// A set of citation keys compared as BibTeX compares them: ASCII letters
+// match whatever their case ('Smith2003' and 'smith2003' are one key). Keys
+// are copied end to end into one text and found through an open-addressing
+// table, so a set of a million keys costs a few allocations.
+class KeySet {
+ public:
+  // Adds `key`; false when an equal key was there already.
+  bool insert(std::string_view key);
+  bool contains(std::string_view key) const;
+  std::size_t size() const { return keys_.size(); }
+
+ private:
+  struct Key {
+    std::size_t offset;
+    std::size_t size;
+    std::uint64_t hash;
+  };
+  // The number of a key in keys_ plus one; 0 is an empty slot.
+  struct Slot {
+    std::uint32_t keyNumber = 0;
+    bool empty() const { return keyNumber == 0; }
+  };
+  static std::uint64_t hashOf(std::string_view key);
+  // Tells the slot that holds `key`, whose hash is `hash`.
+  auto holding(std::string_view key, std::uint64_t hash) const {
+    return [this, key, hash](Slot slot) { return holds(slot, key, hash); };
+  }
+  bool holds(Slot slot, std::string_view key, std::uint64_t hash) const;
+
+  std::string text_;
+  std::vector<Key> keys_;
+  OpenTable<Slot> table_;
+};
+
+// The longest key kept: a longer one counts as its first kLongestKey bytes,
+// so that a hostile file cannot make the scanner hold more.
+inline constexpr std::size_t kLongestKey = std::size_t{64} << 10;
+
+// The key that an entry opening gives, found at an '@' as BibTeX finds it
+// (and a little more often): after the '@', optional white space (space,
+// tab, CR, LF, FF, VT); the entry type, one or more bytes other than white
+// space and @ " # % ' ( ) , = { }; optional white space; '{' or '(';
+// optional white space; then the key, the longest run of bytes other than
+// white space and , { } ( ) " = % # ~ \ ^. The types comment, string and
+// preamble (in any case) and an empty key give no key.
+//
+// An EntryOpening follows one '@' through that rule over blocks of any size.
+// It keeps only the first bytes of the type and the bytes of the key.
+class EntryOpening {
+ public:
+  // Begins at the byte after an '@'.
+  void start();
+  bool isOpen() const { return stage_ != Stage::kClosed; }
+  // Reads on over [at, end): returns the byte at which the opening closed
+  // (the byte after the key, or the one that shows there is no entry), or
+  // nullptr when it is still open at `end`.
+  const char* advance(const char* at, const char* end);
+  // The input has ended: a key that runs to its end is whole.
+  void endInput();
+  // Once closed: the key it gives, empty for none; valid until start().
+  std::string_view key() const { return key_; }
+  // Once closed: the bytes of its key that came before the last block
+  // advanced over (each '@' among them opens an entry of its own).
+  std::string_view keyBytesHeld() const { return std::string_view(held_).substr(0, heldBefore_); }
+
+ private:
+  enum class Stage : std::uint8_t { kClosed, kBeforeType, kType, kBeforeOpen, kBeforeKey, kKey };
+  static constexpr std::size_t kTypeHead = 8;  // "preamble", the longest type that opens no entry
+
+  const char* close(const char* at);
+  void closeWithKey(std::string_view lastBytes);
+  bool typeOpensAnEntry() const;
+
+  Stage stage_ = Stage::kClosed;
+  char typeHead_[kTypeHead] = {};
+  std::size_t typeSize_ = 0;
+  std::string held_;            // the key's bytes from earlier blocks, up to kLongestKey
+  std::size_t heldBefore_ = 0;  // of held_, the bytes from before the last block
+  std::string_view key_;
+};
+
+// The key that the opening at the start of `text` gives, `text` running to
+// the end of the input; none unless `text` starts with '@'.
+std::optional<std::string> entryKeyOf(std::string_view text);
+
+// Collects the keys of the entries in a BibTeX file fed to it in blocks of
+// any size: at every '@' of the file (found with memchr), wherever it
+// stands, the key the rule above finds there. A file costs little more
+// than reading it, and what is kept between blocks stays within
+// kLongestKey bytes.
+class EntryKeyScanner {
+ public:
+  explicit EntryKeyScanner(KeySet& keys) : keys_(keys) {}
+  void feed(std::string_view block);
+  // The file has ended: a key that runs to its end counts too.
+  void finish();
+
+ private:
+  // Follows every '@' in [at, end); the last may stay open past `end`.
+  void scanSigns(const char* at, const char* end);
+  // After an opening held over from earlier blocks closed: the '@'s in the
+  // key bytes it held.
+  void scanHeldKey();
+  void take(std::string_view key);
+
+  KeySet& keys_;
+  EntryOpening opening_;
+};
+
+// A key that was changed because it was taken.
+struct KeyChange {
+  std::size_t record;
+  std::string before;
+};
+
+// Moves every record that has an entry off keys that are taken, in list
+// order: off `taken` (the keys of the output file) and off the keys given to
+// the entries before it in this run. Such a record gets its key before the
+// suffixes (its first `baseSizes[i]` bytes) plus the first of a, b, ..., z,
+// aa, ab, ... that gives a key neither taken nor held by any entry of this
+// run. `hasEntry[i]` tells which records have an entry; others keep their
+// keys and take no part. Returns the changes in list order.
+std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
+                                      const std::vector<std::size_t>& baseSizes,
+                                      const std::vector<bool>& hasEntry, const KeySet& taken);
+
+}  // namespace refloom

@@ -1,0 +1,45 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Field texts that only complete entries (--full) hold, worked out from the
+// values of an export's tags.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "bibtex/article_record.h"
+
+namespace refloom {
+
+// The entry type that fits a record, from the type letter of its PT line, its
+// DT document type ("Article; Book Chapter", ...) and whether it has any BP,
+// EP or AR value: journal records (J) are articles whatever DT says;
+// proceedings (C, or DT naming "Proceedings Paper") are @inproceedings; books
+// and book series (B, S) are @book when DT names "Book", or when there is no
+// DT and no page, and @incollection otherwise; anything else is @misc.
+EntryType completeEntryType(char publicationType, std::string_view documentType, bool hasPageTags);
+
+// The BibTeX month macro (jan .. dec) when the publication date begins with a
+// month's name or its three-letter abbreviation, in any case ("MAR",
+// "MAR 15", "JAN-FEB" gives jan, "SEP 2021"); empty otherwise ("SPR", "2021",
+// "2021 SEP 23").
+std::string_view monthMacro(std::string_view publicationDate);
+
+// The year of an early-access record: the EY value when there is one, else
+// the first four digits in a row of the EA date ("AUG 2021"); may be empty.
+std::string_view earlyAccessYear(std::string_view year, std::string_view date);
+
+// The first ISBN of a BN value, which may list several separated by ";"
+// (a value holding two fails biblatex's ISBN check).
+std::string_view firstIsbn(std::string_view isbns);
+
+// `text` without the spaces and tabs that pad it at the end.
+std::string_view withoutTrailingBlanks(std::string_view text);
+
+// The names of `lines` (one a line, separated by '\n'; blank lines left
+// out), each escaped as a field value is (control bytes dropped) and in
+// braces so that BibTeX keeps a group author whole, joined by " and ". A
+// name of control bytes alone is not blank: it gives "{}".
+std::string bracedNames(std::string_view lines);
+
+}  // namespace refloom

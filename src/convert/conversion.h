@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// One conversion run: an export in, console text and BibTeX entries out.
+#pragma once
+
+#include <string_view>
+
+#include "convert/profile.h"
+#include "bibtex/taken_keys.h"
+#include "isi/input_stream.h"
+#include "bibtex/article_record.h"
+#include "io/output_sink.h"
+#include "io/warnings.h"
+
+namespace refloom {
+
+// What a run knows besides the export: where its warnings go, what the
+// output file holds already and what it makes of the export.
+struct RunSetting {
+  Warnings warnings;                       // none unless set
+  const KeySet* keysInOutput = nullptr;    // keys of the entries already in the output
+  std::string_view outputName;             // as the user named it, for warnings
+  const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
+};
+
+// What the start of an input shows it to be.
+enum class InputKind {
+  kExport,        // an ISI export, or something the reader can find records in
+  kUtf16,         // begins with a UTF-16 byte-order mark (FF FE or FE FF)
+  kTabDelimited,  // its first line begins with "PT" and a tab
+  kNotAnExport,   // no "FN " header line and no record start line
+};
+
+// Tells what `in` holds from its first bytes (a first line without the "FN "
+// header is searched on for a record start, a line that begins with "PT" and
+// ends in a newline); consumes nothing.
+InputKind kindOfInput(InputStream& in);
+
+// Checks the export's header lines and echoes them on `console`. A first line
+// that does not begin with "FN " is reported and left unread, so a record
+// that starts on it is still found.
+void initRead(InputStream& in, OutputSink& console);
+
+// Converts the whole export: header echo and non-journal messages, then one
+// key line per record on `console`, and an @article entry for every journal
+// record with an author on `entries`; with the full profile, an entry of the
+// type that fits every record with an author, a group author or a title, and
+// no non-journal message. Keys already in the output, or given to an earlier
+// entry of the run, are not given again. Returns the exit status: 0, or 1
+// when the input failed to read (then no key or entry is written). Each
+// entry reaches `entries` in two writes: its opening ("@article { " or the
+// like) with the key, then the rest of the entry up to its closing "}\n\n".
+int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
+                  const RunSetting& setting = {});
+
+}  // namespace refloom

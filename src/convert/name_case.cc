@@ -1,0 +1,313 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "convert/name_case.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "base/ascii.h"
+
+namespace refloom {
+
+namespace {
+
+// Lowered inside a name; kept where they begin it, begin a subtitle or end it.
+// Compared without ASCII case, so "FüR" matches "für" (a capital Ü is not an
+// ASCII letter and stays as it is either way); "fur" is how exports spell it.
+constexpr std::string_view kSmallWords[] = {
+    "a",  "an",  "and",   "as",  "at",  "by",   "for", "from",       "in", "into",
+    "of", "on",  "or",    "the", "to",  "with", "de",  "des",        "du", "la",
+    "le", "les", "et",    "und", "der", "die",  "das", "f\xC3\xBCr", "y",  "di",
+    "da", "del", "della", "do",  "dos", "van",  "von", "fur",
+};
+
+// Society, company and other names that an export gives in capitals and that
+// are written with capitals of their own, in the form a person writes them.
+// The first two rows are the common ones; the rest were found in the journal,
+// series, publisher and place values of real exports where no abbreviation
+// spells them.
+constexpr std::string_view kKnownForms[] = {
+    "IEEE",
+    "ACM",
+    "SPIE",
+    "ASME",
+    "AIAA",
+    "AIP",
+    "IOP",
+    "ACS",
+    "RSC",
+    "IET",
+    "OSA",
+    "SIAM",
+    "MDPI",
+    "BMC",
+    "EDP",
+    "VCH",
+    "GmbH",
+    "AG",
+    "BV",
+    "NV",
+    "USA",
+    "UK",
+    // companies, societies and institutions
+    "KGaA",
+    "SA",
+    "AS",
+    "KK",
+    "KG",
+    "mbH",
+    "MIT",
+    "NRC",
+    "CSIC",
+    "CSIRO",
+    "UNED",
+    "UNESP",
+    "UCLA",
+    "UECE",
+    "FASEB",
+    "EMBO",
+    "FEMS",
+    "SGM",
+    "AIDS",
+    "AIMS",
+    "EMS",
+    "IMS",
+    "AAAI",
+    "IWA",
+    "IOS",
+    "IGI",
+    "SAI",
+    "MYU",
+    "GESIS",
+    "APSCE",
+    "AAPHD",
+    "EDIS",
+    "JMLR",
+    "MAIK",
+    // conferences
+    "ECC",
+    "ICER",
+    "ICCE",
+    "ICALT",
+    "ICIET",
+    "IDC",
+    "HCI",
+    "HCII",
+    "CIKM",
+    "IROS",
+    "RSJ",
+    "OCCE",
+    "FIE",
+    "MUC",
+    "ERF",
+    "TIPT",
+    "CHI",
+    // places
+    "DC",
+};
+
+// Lowered also as the part of a word after a hyphen: "MICRO-AND NANO-" is
+// "Micro- and Nano-", where an article after a hyphen begins a subtitle
+// ("Chemistry-An Asian Journal").
+constexpr std::string_view kConjunctions[] = {"and", "or", "und", "et", "y"};
+
+bool isWordByte(char c) {
+  return ascii::isLetter(c) || ascii::isDigit(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool isPartBreak(char c) { return c == '-' || c == '/' || c == '\''; }
+
+// A byte range [begin, end) of the value.
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::size_t size() const { return end - begin; }
+};
+
+std::string_view textOf(std::string_view value, Span span) {
+  return value.substr(span.begin, span.size());
+}
+
+// `span` less the bytes at its ends that are not letters or digits.
+Span coreOf(std::string_view value, Span span) {
+  while (span.begin < span.end && !isWordByte(value[span.begin])) ++span.begin;
+  while (span.end > span.begin && !isWordByte(value[span.end - 1])) --span.end;
+  return span;
+}
+
+bool hasLetterOrDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), isWordByte);
+}
+
+std::vector<Span> wordsOf(std::string_view value) {
+  std::vector<Span> words;
+  std::size_t at = 0;
+  while (at < value.size()) {
+    if (ascii::isBlank(value[at])) {
+      ++at;
+      continue;
+    }
+    Span word{at, at};
+    while (word.end < value.size() && !ascii::isBlank(value[word.end])) ++word.end;
+    words.push_back(word);
+    at = word.end;
+  }
+  return words;
+}
+
+std::size_t capitalCount(std::string_view text) {
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), ascii::isUpper));
+}
+
+// The words of the abbreviation spelt with two or more capitals ("IEEE",
+// "PLoS", and "JOM" of an abbreviation "JOM", which is in capitals because
+// the name is).
+std::vector<std::string_view> acronymsOf(std::string_view abbreviation) {
+  std::vector<std::string_view> acronyms;
+  std::size_t at = 0;
+  while (at < abbreviation.size()) {
+    if (!isWordByte(abbreviation[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < abbreviation.size() && isWordByte(abbreviation[end])) ++end;
+    const std::string_view word = abbreviation.substr(at, end - at);
+    if (capitalCount(word) >= 2) acronyms.push_back(word);
+    at = end;
+  }
+  return acronyms;
+}
+
+template <typename Forms>
+std::string_view formIn(const Forms& forms, std::string_view text) {
+  for (std::string_view form : forms) {
+    if (ascii::equalsIgnoringCase(form, text)) return form;
+  }
+  return {};
+}
+
+bool isSmallWord(std::string_view text) { return !formIn(kSmallWords, text).empty(); }
+
+// II to XXXIX: up to three X, then a numeral from I to IX; I alone is a word.
+bool isRomanNumeral(std::string_view text) {
+  static constexpr std::string_view kUnits[] = {"",  "I",  "II",  "III",  "IV",
+                                                "V", "VI", "VII", "VIII", "IX"};
+  std::size_t tens = 0;
+  while (tens < 3 && tens < text.size() && text[tens] == 'X') ++tens;
+  const std::string_view units = text.substr(tens);
+  return text != "I" && !text.empty() &&
+         std::find(std::begin(kUnits), std::end(kUnits), units) != std::end(kUnits);
+}
+
+void lowerAll(std::string& out, Span span) {
+  for (std::size_t at = span.begin; at < span.end; ++at) out[at] = ascii::toLower(out[at]);
+}
+
+// The default for one part: its first letter kept unless a digit comes right
+// before it, every other letter lowered.
+void capitalisePart(std::string& out, Span part) {
+  bool first = true;
+  for (std::size_t at = part.begin; at < part.end; ++at) {
+    const char c = out[at];
+    const bool afterDigit = at > part.begin && ascii::isDigit(out[at - 1]);
+    if (ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80) {
+      if (!first || afterDigit) out[at] = ascii::toLower(c);
+      first = false;
+    }
+  }
+}
+
+void copyForm(std::string& out, Span span, std::string_view form) {
+  std::copy(form.begin(), form.end(), out.begin() + static_cast<std::ptrdiff_t>(span.begin));
+}
+
+// Counts the parentheses open before each position, as the words are visited
+// in order.
+class ParenthesisDepth {
+ public:
+  explicit ParenthesisDepth(std::string_view value) : value_(value) {}
+  bool insideAt(std::size_t position) {
+    for (; scanned_ < position; ++scanned_) {
+      if (value_[scanned_] == '(') ++depth_;
+      if (value_[scanned_] == ')' && depth_ > 0) --depth_;
+    }
+    return depth_ > 0;
+  }
+
+ private:
+  std::string_view value_;
+  std::size_t scanned_ = 0;
+  std::size_t depth_ = 0;
+};
+
+struct NameRules {
+  std::string_view value;
+  std::vector<std::string_view> acronyms;
+};
+
+// One part of a word: the text between hyphens, slashes and apostrophes.
+void casePart(std::string& out, const NameRules& rules, Span part, char breakBefore,
+              bool endsWord) {
+  const bool afterApostrophe = breakBefore == '\'';
+  const bool afterHyphen = breakBefore == '-';
+  const std::string_view text = textOf(rules.value, part);
+  std::string_view form = formIn(rules.acronyms, text);
+  if (form.empty()) form = formIn(kKnownForms, text);
+  if (!form.empty()) return copyForm(out, part, form);
+  if (isRomanNumeral(text)) return;
+  // "WOMEN'S", "DON'T": a short ending after an apostrophe is no new word.
+  if (afterApostrophe && endsWord && part.size() <= 2) return lowerAll(out, part);
+  if (afterHyphen && endsWord && !formIn(kConjunctions, text).empty()) return lowerAll(out, part);
+  capitalisePart(out, part);
+}
+
+void caseWordParts(std::string& out, const NameRules& rules, Span word, ParenthesisDepth& depth) {
+  std::size_t at = word.begin;
+  char breakBefore = ' ';
+  while (at <= word.end) {
+    std::size_t end = at;
+    while (end < word.end && !isPartBreak(rules.value[end])) ++end;
+    const Span part = coreOf(rules.value, {at, end});
+    if (part.size() > 0 && !depth.insideAt(part.begin)) {
+      casePart(out, rules, part, breakBefore, coreOf(rules.value, {end, word.end}).size() == 0);
+    }
+    if (end == word.end) break;
+    breakBefore = rules.value[end];
+    at = end + 1;
+  }
+}
+
+// Whether a colon stands between the end of the word before and `word`: a
+// subtitle begins.
+bool followsColon(std::string_view value, Span before, Span word) {
+  return textOf(value, {before.end - 1, word.begin}).find(':') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
+  std::string out(value);
+  if (std::any_of(value.begin(), value.end(), ascii::isLower)) return out;
+  const NameRules rules{value, acronymsOf(journalAbbreviation)};
+  std::vector<Span> words = wordsOf(value);
+  std::erase_if(words, [&](Span word) { return !hasLetterOrDigit(textOf(value, word)); });
+  ParenthesisDepth depth(value);
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    const Span word = words[index];
+    const Span core = coreOf(value, word);
+    const bool beginsTitle = index == 0 || followsColon(value, words[index - 1], word);
+    const bool endsTitle = index + 1 == words.size();
+    if (!beginsTitle && !endsTitle && !depth.insideAt(core.begin) &&
+        isSmallWord(textOf(value, core))) {
+      lowerAll(out, core);
+      continue;
+    }
+    caseWordParts(out, rules, word, depth);
+  }
+  return out;
+}
+
+}  // namespace refloom

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// What a run makes of an export, chosen once at the command line: which tags
+// and records are read, how a raw record becomes an entry's fields, the
+// entry layout, and from it which records give an entry.
+#pragma once
+
+#include <string>
+
+#include "isi/raw_record.h"
+#include "isi/record_reader.h"
+#include "bibtex/article_record.h"
+
+namespace refloom {
+
+struct Profile {
+  ReadProfile read;
+  // Fills the empty `record` from `raw`, taking strings out of `raw`.
+  void (*buildEntry)(RawRecord& raw, ArticleRecord& record);
+  const EntryLayout* layout;
+};
+
+// @article entries of journal records with an author.
+extern const Profile kDefaultProfile;
+// Complete entries (--full): records of every type, each of the entry type
+// that fits it, when it has an author, a group author or a title.
+extern const Profile kFullProfile;
+
+// Whether `record`, built by `profile`, gives an entry.
+bool givesEntry(const Profile& profile, const ArticleRecord& record);
+
+// The warning for a record that gives no entry, naming what it lacks:
+// "journal record without an author (AU) is not written".
+std::string noEntryWarning(const Profile& profile);
+
+}  // namespace refloom

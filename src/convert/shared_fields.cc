@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "convert/shared_fields.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "convert/case_rules.h"
+
+namespace refloom {
+
+namespace {
+
+// Each line of `lines` through the author rule, the lines joined by " and ".
+void takeAuthorNames(std::string_view lines, std::string& author) {
+  for (;;) {
+    const std::size_t end = lines.find('\n');
+    const std::string_view name = lines.substr(0, end);
+    const std::size_t nameStart = author.size();
+    author.append(name);
+    lowerAuthor(author.data() + nameStart, name.size());
+    if (end == std::string_view::npos) return;
+    author.append(" and ");
+    lines.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
+  record.journal.swap(raw[Slot::kJournal]);
+  record.title.swap(raw[Slot::kTitle]);
+  record.abstract.swap(raw[Slot::kAbstract]);
+  record.year.swap(raw[Slot::kYear]);
+  record.volume.swap(raw[Slot::kVolume]);
+  record.issue.swap(raw[Slot::kIssue]);
+  takeAuthorNames(raw[Slot::kAuthors], record.author);
+}
+
+void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages) {
+  if (beginPage.empty()) return;
+  pages.assign(beginPage);
+  if (!endPage.empty()) {
+    pages.append("--");
+    pages.append(endPage);
+  }
+}
+
+void takeKeywords(const RawRecord& raw, std::string& keywords) {
+  if (raw.has(Slot::kIndexKeywords)) {
+    keywords.assign(raw[Slot::kIndexKeywords]);
+    keywords.append("; ");
+  }
+  keywords.append(raw[Slot::kAuthorKeywords]);
+}
+
+void smartToLowerAfterFirst(std::string& field) {
+  if (field.size() > 1) smartToLower(field.data() + 1, field.size() - 1);
+}
+
+}  // namespace refloom

@@ -1,0 +1,30 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// The entry fields that the default run and complete entries make alike from
+// a raw record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "isi/raw_record.h"
+#include "bibtex/article_record.h"
+
+namespace refloom {
+
+// Takes the values that reach the entry as they were read: source title,
+// title, abstract, year, volume and issue; and the author field: the AU
+// names one a line, each through the author rule, joined by " and ".
+void takeSharedFields(RawRecord& raw, ArticleRecord& record);
+
+// The page range "BEGIN--END", or BEGIN alone; nothing without a first page.
+void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages);
+
+// The keywords: the index keywords (ID), "; ", then the author keywords
+// (DE); the ID part and its "; " only when the record has an ID line.
+void takeKeywords(const RawRecord& raw, std::string& keywords);
+
+// Title case for fields whose first character is never changed.
+void smartToLowerAfterFirst(std::string& field);
+
+}  // namespace refloom

@@ -1,0 +1,269 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "convert/title_capitals.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "base/ascii.h"
+#include "bibtex/bibtex_text.h"
+
+namespace refloom {
+
+namespace {
+
+// A byte range [begin, end) of the title.
+struct Span {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+// One word of the title: where it lies, and the part of it that braces would
+// enclose (the word less the punctuation at its ends).
+struct Word {
+  Span whole;
+  Span core;
+};
+
+// What a character is to the rules. Bytes 0x80-0xFF are never changed, but a
+// non-ASCII character counts as a letter (an accented letter, a Greek one, a
+// degree or micro sign next to a unit), except the dashes and quotes of the
+// General Punctuation block, which stand where ASCII punctuation would.
+enum class Kind { kCapital, kSmall, kOtherLetter, kDigit, kOther };
+
+constexpr unsigned char byteAt(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]);
+}
+
+// The size of the UTF-8 sequence at `at`: 1 for an ASCII byte and for any
+// byte that does not begin a well-formed sequence (bytes of other encodings).
+std::size_t characterSize(std::string_view text, std::size_t at) {
+  const unsigned char lead = byteAt(text, at);
+  const std::size_t size = lead >= 0xF0 && lead < 0xF8   ? 4
+                           : lead >= 0xE0                ? 3
+                           : lead >= 0xC0 && lead < 0xE0 ? 2
+                                                         : 1;
+  if (size == 1 || at + size > text.size()) return 1;
+  for (std::size_t i = 1; i < size; ++i) {
+    if ((byteAt(text, at + i) & 0xC0) != 0x80) return 1;
+  }
+  return size;
+}
+
+// U+2000..U+206F: E2 80 xx and E2 81 80..AF.
+bool isGeneralPunctuation(std::string_view character) {
+  if (character.size() != 3 || byteAt(character, 0) != 0xE2) return false;
+  const unsigned char second = byteAt(character, 1);
+  return second == 0x80 || (second == 0x81 && byteAt(character, 2) < 0xB0);
+}
+
+Kind kindOf(std::string_view character) {
+  const char first = character[0];
+  if (ascii::isUpper(first)) return Kind::kCapital;
+  if (ascii::isLower(first)) return Kind::kSmall;
+  if (ascii::isDigit(first)) return Kind::kDigit;
+  if (byteAt(character, 0) >= 0x80 && !isGeneralPunctuation(character)) return Kind::kOtherLetter;
+  return Kind::kOther;
+}
+
+bool isLetter(Kind kind) {
+  return kind == Kind::kCapital || kind == Kind::kSmall || kind == Kind::kOtherLetter;
+}
+
+// Calls `visit(kind)` for each character of `text`, in order.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Visit visit) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t size = characterSize(text, at);
+    visit(kindOf(text.substr(at, size)));
+    at += size;
+  }
+}
+
+// The punctuation a word may open with, and close with.
+constexpr std::array<std::string_view, 9> kOpeners = {
+    "(", "[", "{", "\"", "'", "`", "\xE2\x80\x98", "\xE2\x80\x9C", "\xC2\xAB"};
+constexpr std::array<std::string_view, 14> kClosers = {
+    ")",       "]", "}", "\"", "'", ".", ",", ";", ":", "!", "?", "\xE2\x80\x99", "\xE2\x80\x9D",
+    "\xC2\xBB"};
+
+std::string_view leadingIn(std::string_view text, const auto& marks) {
+  for (std::string_view mark : marks) {
+    if (text.starts_with(mark)) return mark;
+  }
+  return {};
+}
+
+std::string_view trailingIn(std::string_view text, const auto& marks) {
+  for (std::string_view mark : marks) {
+    if (text.ends_with(mark)) return mark;
+  }
+  return {};
+}
+
+char openerOf(char close) { return close == ')' ? '(' : close == ']' ? '[' : '{'; }
+
+// Whether `text` holds more of the closing bracket `close` than of its opening
+// one: "MU-MIMO)" does, "(PO4)(2)" does not.
+bool closesMore(std::string_view text, char close) {
+  return std::count(text.begin(), text.end(), close) >
+         std::count(text.begin(), text.end(), openerOf(close));
+}
+
+// The word less its opening and closing punctuation.
+Span coreOf(std::string_view title, Span whole) {
+  Span core = whole;
+  for (;;) {
+    const std::string_view mark =
+        leadingIn(title.substr(core.begin, core.end - core.begin), kOpeners);
+    if (mark.empty()) break;
+    core.begin += mark.size();
+  }
+  for (;;) {
+    const std::string_view rest = title.substr(core.begin, core.end - core.begin);
+    const std::string_view mark = trailingIn(rest, kClosers);
+    if (mark.empty()) break;
+    const bool isBracket = mark == ")" || mark == "]" || mark == "}";
+    if (isBracket && !closesMore(rest, mark[0])) break;
+    core.end -= mark.size();
+  }
+  // An opening bracket that the word closes belongs to it: "(15)N".
+  while (core.begin > whole.begin &&
+         (title[core.begin - 1] == '(' || title[core.begin - 1] == '[') &&
+         closesMore(title.substr(core.begin, core.end - core.begin),
+                    title[core.begin - 1] == '(' ? ')' : ']')) {
+    --core.begin;
+  }
+  return core;
+}
+
+std::vector<Word> wordsOf(std::string_view title) {
+  std::vector<Word> words;
+  std::size_t at = 0;
+  while (at < title.size()) {
+    if (ascii::isBlank(title[at])) {
+      ++at;
+      continue;
+    }
+    Span whole{at, at};
+    while (whole.end < title.size() && !ascii::isBlank(title[whole.end])) ++whole.end;
+    words.push_back({whole, coreOf(title, whole)});
+    at = whole.end;
+  }
+  return words;
+}
+
+bool isDash(std::string_view character) {
+  return character == "-" || character == "\xE2\x80\x90" || character == "\xE2\x80\x91" ||
+         character == "\xE2\x80\x93" || character == "\xE2\x80\x94";
+}
+
+// Whether an ASCII capital follows a letter or a digit somewhere in `text`
+// ("TiO2", "mRNA"), or follows a mark other than a dash that is itself joined
+// to a letter or a digit ("R&D", "Co/Pd", "Poly(A)", "(15)N", "O'Brien"); a
+// capital after a dash begins a part of its own ("X-Ray").
+bool hasCapitalAfterLetterOrDigit(std::string_view text) {
+  bool found = false;
+  Kind previous = Kind::kOther;
+  bool markAfterLetterOrDigit = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t size = characterSize(text, at);
+    const std::string_view character = text.substr(at, size);
+    const Kind kind = kindOf(character);
+    if (kind == Kind::kCapital &&
+        (isLetter(previous) || previous == Kind::kDigit || markAfterLetterOrDigit)) {
+      found = true;
+    }
+    markAfterLetterOrDigit = kind == Kind::kOther && !isDash(character) &&
+                             (isLetter(previous) || previous == Kind::kDigit);
+    previous = kind;
+    at += size;
+  }
+  return found;
+}
+
+std::size_t letterCount(std::string_view text) {
+  std::size_t letters = 0;
+  forEachCharacter(text, [&](Kind kind) { letters += isLetter(kind) ? 1 : 0; });
+  return letters;
+}
+
+std::string_view textOf(std::string_view title, Span span) {
+  return title.substr(span.begin, span.end - span.begin);
+}
+
+bool beginsWithCapital(std::string_view core) { return !core.empty() && ascii::isUpper(core[0]); }
+
+// Sentence case: fewer than three quarters of the words of four or more
+// letters begin with a capital. Only words that begin with an ASCII letter
+// count, as the case of any other first letter is unknown here.
+bool isSentenceCase(std::string_view title, const std::vector<Word>& words) {
+  std::size_t counted = 0;
+  std::size_t capitalised = 0;
+  for (const Word& word : words) {
+    const std::string_view core = textOf(title, word.core);
+    if (core.empty() || !ascii::isLetter(core[0]) || letterCount(core) < 4) continue;
+    ++counted;
+    if (beginsWithCapital(core)) ++capitalised;
+  }
+  return capitalised * 4 < counted * 3;
+}
+
+// Where a style keeps a capital of its own: the title's first byte, and the
+// first byte after a colon that ends a word.
+bool styleKeepsCapital(std::string_view title, const std::vector<Word>& words, std::size_t index) {
+  const Word& word = words[index];
+  if (word.core.begin != word.whole.begin) return false;
+  if (index == 0) return word.whole.begin == 0;
+  return title[words[index - 1].whole.end - 1] == ':';
+}
+
+// In sentence case every capital is meant, so a word holding one is braced
+// unless its only capital is a first byte the style keeps anyway.
+bool needsBraces(std::string_view title, const std::vector<Word>& words, std::size_t index,
+                 bool sentenceCase) {
+  const std::string_view core = textOf(title, words[index].core);
+  if (hasCapitalAfterLetterOrDigit(core)) return true;
+  if (!sentenceCase) return false;
+  const auto capitals = std::count_if(core.begin(), core.end(), ascii::isUpper);
+  if (capitals == 0) return false;
+  return capitals > 1 || !beginsWithCapital(core) || !styleKeepsCapital(title, words, index);
+}
+
+void appendEscaped(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out.resize(at + escapedSize(text));
+  putEscaped(out.data() + at, text);
+}
+
+}  // namespace
+
+bool hasOwnCase(std::string_view title) {
+  return std::any_of(title.begin(), title.end(), ascii::isLower);
+}
+
+std::string protectedTitle(std::string_view title) {
+  std::string out;
+  if (!hasOwnCase(title)) {
+    appendEscaped(out, title);
+    return out;
+  }
+  const std::vector<Word> words = wordsOf(title);
+  const bool sentenceCase = isSentenceCase(title, words);
+  std::size_t written = 0;
+  for (std::size_t index = 0; index < words.size(); ++index) {
+    if (!needsBraces(title, words, index, sentenceCase)) continue;
+    const Span core = words[index].core;
+    appendEscaped(out, title.substr(written, core.begin - written));
+    out.push_back('{');
+    appendEscaped(out, textOf(title, core));
+    out.push_back('}');
+    written = core.end;
+  }
+  appendEscaped(out, title.substr(written));
+  return out;
+}
+
+}  // namespace refloom

@@ -1,5 +1,0 @@
-// SPDX-FileCopyrightText: 2026 The refloom authors
-// SPDX-License-Identifier: MIT
-#include "driver/command_line.h"
-
-int main(int argc, char** argv) { return refloom::runRefloom(argc, argv); }

@@ -1,0 +1,181 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "isi/record_reader.h"
+
+namespace refloom {
+
+namespace {
+
+constexpr std::string_view kRecordStartTag = "PT";
+constexpr std::string_view kJournalType = "J";
+
+// A tag line's value: the line after its tag, less the `skip` characters that
+// remain of the tag and the space behind it.
+std::string_view valueAfter(std::string_view rest, std::size_t skip) {
+  return rest.size() > skip ? rest.substr(skip) : std::string_view{};
+}
+
+bool isLineEnd(int c) { return c == '\n' || c == InputStream::kEnd; }
+
+// Lines an export holds between records by design: empty lines and the file
+// and record framing. Passing over them is no loss worth a warning.
+bool isFramingLine(std::string_view line) {
+  if (line.empty()) return true;
+  const std::string_view tag = line.substr(0, 2);
+  return tag == "FN" || tag == "VR" || tag == "EF" || tag == "ER";
+}
+
+// The record type is the fourth character of the PT line; a three-character
+// line yields its newline there, a shorter one no type at all.
+void takeRecordType(std::string_view ptLine, std::string& type) {
+  if (ptLine.size() > 3) {
+    type.push_back(ptLine[3]);
+  } else if (ptLine.size() == 3) {
+    type.push_back('\n');
+  }
+}
+
+std::string_view separatorOf(Read read) {
+  if (read == Read::kAnded) return " and ";
+  return read == Read::kLines ? "\n" : " ";
+}
+
+}  // namespace
+
+RecordReader::RecordReader(InputStream& in, const ReadProfile& profile, Warnings warnings)
+    : in_(in),
+      tags_(*profile.tags),
+      journalRecordsOnly_(profile.journalRecordsOnly),
+      warnings_(warnings) {
+  if (warnings_.enabled()) in_.countLines();
+}
+
+ScanResult RecordReader::GetNextRecord(RawRecord& record) {
+  record.clear();
+  valuesRead_ = 0;
+  std::string_view ptLine;
+  if (!findRecordStart(ptLine)) return ScanResult::kNoRecord;
+  takeRecordType(ptLine, record.type);
+  record.line = recordLine_;
+  if (journalRecordsOnly_ && record.type != kJournalType) {
+    gotoEndofRec();
+    return ScanResult::kSkipped;
+  }
+  readRecordLines(record);
+  return ScanResult::kRead;
+}
+
+bool RecordReader::findRecordStart(std::string_view& ptLine) {
+  bool inSkippedRun = false;
+  for (;;) {
+    const std::uint64_t lineStart = in_.offset();
+    const std::string_view line = in_.readLine();
+    if (!in_.atEnd() && line.substr(0, 2) == kRecordStartTag) {
+      ptLine = line;
+      if (warnings_.enabled()) recordLine_ = in_.lineNumberAt(lineStart);
+      return true;
+    }
+    // One warning for each run of lines that were lost, at its first line.
+    if (warnings_.enabled()) {
+      const bool lost = !isFramingLine(line);
+      if (lost && !inSkippedRun) {
+        warnings_.sayAtLine(in_.lineNumberAt(lineStart), "skipped, not inside a record");
+      }
+      inSkippedRun = lost;
+    }
+    if (in_.atEnd()) return false;
+  }
+}
+
+void RecordReader::readRecordLines(RawRecord& record) {
+  LineState state = LineState::kLineStart;
+  while (!in_.atEnd()) {
+    // A record whose ER line is missing ends where the next one begins.
+    if (state == LineState::kLineStart && in_.startsWith(kRecordStartTag)) return;
+    const int first = in_.getChar();
+    if (first == InputStream::kEnd) return;
+    // An empty line (or a newline right after a tag) just ends that line, so
+    // the line after it is read as a line of its own.
+    if (first == '\n') {
+      state = LineState::kLineStart;
+      continue;
+    }
+    // Lines of tags the profile does not read are the most common: their
+    // continuation lines are discarded the same way, so a run of them (cited
+    // references, addresses) is skipped in one go.
+    if (tags_.first[static_cast<std::size_t>(first)].lead == TagIndex::Lead::kUnread) {
+      in_.skipLinesWhileLed(' ');
+      state = LineState::kLineStart;
+      continue;
+    }
+    state = readTagLine(first, record);
+    if (state == LineState::kRecordEnd) return;
+  }
+}
+
+RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) {
+  const TagIndex::FirstByte& lead = tags_.first[static_cast<std::size_t>(first)];
+  TagAction action = lead.action;
+  std::size_t skip = 2;  // a one-letter row leaves the tag's second letter unread
+  if (lead.lead == TagIndex::Lead::kTwoLetters) {
+    const int second = in_.getChar();
+    if (isLineEnd(second)) return LineState::kLineStart;
+    action = tags_.actionFor(first, second);
+    skip = 1;
+  }
+  switch (action.read) {
+    case Read::kRestUnread:
+      // The space that follows the tag is then read as a tag byte of its own
+      // and discards the remainder.
+      return LineState::kMidLine;
+    case Read::kSkipLine:
+      in_.skipLine();
+      return LineState::kLineStart;
+    case Read::kRecordEnd:
+      in_.skipLine();
+      // The blank line after ER, unless the next record follows at once.
+      if (!in_.startsWith(kRecordStartTag)) in_.skipLine();
+      return LineState::kRecordEnd;
+    default:
+      readValue(action, skip, record);
+      return LineState::kLineStart;
+  }
+}
+
+inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecord& record) {
+  const auto slot = static_cast<std::size_t>(action.slot);
+  std::string& value = record.values[slot];
+  const bool repeated = record.order[slot] != 0;
+  record.order[slot] = ++valuesRead_;
+  if (action.read == Read::kFirstLine) {
+    value.assign(valueAfter(in_.readLine(), skip));
+  } else if (action.read == Read::kInFront && repeated) {
+    readMulti(piece_, separatorOf(action.read));
+    piece_.append("; ");
+    piece_.append(value);
+    value.swap(piece_);
+  } else {
+    readMulti(value, separatorOf(action.read));
+  }
+}
+
+void RecordReader::readMulti(std::string& dest, std::string_view separator) {
+  dest.assign(valueAfter(in_.readLine(), 1));
+  while (in_.peekChar() == ' ') {
+    in_.getChar();
+    // The space just read and two more make the continuation indent.
+    dest.append(separator);
+    dest.append(valueAfter(in_.readLine(), 2));
+  }
+}
+
+void RecordReader::gotoEndofRec() {
+  for (;;) {
+    if (in_.startsWith(kRecordStartTag)) return;
+    const bool recordEnd = in_.startsWith("ER\n") || in_.startsWith("ER\r\n");
+    in_.skipLine();
+    if (recordEnd || in_.atEnd()) return;
+  }
+}
+
+}  // namespace refloom

@@ -1,0 +1,71 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// Reads the records of an export into raw records, one record per call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "isi/input_stream.h"
+#include "isi/raw_record.h"
+#include "isi/tag_table.h"
+#include "io/warnings.h"
+
+namespace refloom {
+
+// What a reader takes from an export: the tags of one profile (its index of
+// the tag table) and the records of which types.
+struct ReadProfile {
+  const TagIndex* tags = &kDefaultTagIndex;
+  bool journalRecordsOnly = true;  // else records of every type are read
+};
+
+enum class ScanResult {
+  kNoRecord,  // input ended before another PT line
+  kSkipped,   // a record of a type the profile does not read was passed over
+  kRead,      // a record was read
+};
+
+// Reads records from an export stream. Lines outside any record are
+// reported on `warnings`; nothing else is said.
+class RecordReader {
+ public:
+  RecordReader(InputStream& in, const ReadProfile& profile, Warnings warnings = {});
+
+  // Empties `record` and fills it from the next record of the stream: its
+  // type and line, and the values of the tags the profile reads. A skipped
+  // record gets its type and line only.
+  ScanResult GetNextRecord(RawRecord& record);
+
+ private:
+  enum class LineState { kLineStart, kMidLine, kRecordEnd };
+
+  // Finds the next PT line, warning about the lines passed over; false when
+  // input ends first. A PT line cut off by the end of input is no start.
+  bool findRecordStart(std::string_view& ptLine);
+  void readRecordLines(RawRecord& record);
+  // Reads the line that begins with the byte `first` (which leads a tag the
+  // profile reads), as the tag table says.
+  LineState readTagLine(int first, RawRecord& record);
+  // Reads a tag's value as `action` says, the line's first `skip` bytes
+  // after the tag's letters read so far being the rest of the tag and its
+  // space.
+  void readValue(TagAction action, std::size_t skip, RawRecord& record);
+  // Reads the value after a two-character tag and its continuation lines into
+  // `dest`, joined by `separator`.
+  void readMulti(std::string& dest, std::string_view separator);
+  // Skips the rest of a record: up to its ER line, or up to the next PT
+  // line, which is left for the next call.
+  void gotoEndofRec();
+
+  InputStream& in_;
+  const TagIndex& tags_;
+  bool journalRecordsOnly_;
+  Warnings warnings_;
+  std::uint64_t recordLine_ = 0;  // line number of the PT line, when warning
+  std::uint32_t valuesRead_ = 0;  // tag values read in the current record
+  std::string piece_;             // a repeated tag's newest value, kept for its capacity
+};
+
+}  // namespace refloom
