@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith", {{"Journal", "Physical Review B"},
                                  {"Author", "Smith, J"},
                                  {"Pages", "035401--20"}})},
+        // The journal as read when the AR line comes decides, also when a
+        // later SO line (of a record whose ER line is missing) names another.
+        ReaderCase{"ArticleNumberUnderPhysicalReviewStaysAfterAnotherJournal",
+                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW D\nAR 052003\nSO OTHER\nER\n",
+                   bib("smith", {{"Journal", "Other"},
+                                 {"Author", "Smith, J"},
+                                 {"Pages", "052003"}})},
         ReaderCase{"BeginPageAfterArticleNumberWins",
                    "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nBP 12\nER\n",
                    bib("smith", {{"Journal", "Physical Review B"},

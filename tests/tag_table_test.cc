@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,15 +70,26 @@ TEST(TagTable, EachProfileReadsItsRowsIntoTheirSlotsAndNoOtherSlot) {
       // no tag line.
       const bool title = row.slot == Slot::kTitle;
       const Slot after = title ? Slot::kYear : Slot::kTitle;
+      // The row by which the profile reads the tag into the slot: this one
+      // or another; a value it keeps on a condition gets a line before it
+      // that meets it.
+      const TagRow* used =
+          std::find_if(std::begin(kTagTable), std::end(kTagTable), [&](const TagRow& other) {
+            return other.tag == row.tag && other.slot == row.slot && (other.profiles & bit) != 0;
+          });
+      const bool reads = used != std::end(kTagTable);
+      const Slot condition = reads ? used->keptWhen.slot : Slot::kNone;
+      const std::string before = condition == Slot::kJournal ? "SO PHYSICAL REVIEW B\n" : "";
       const Read1 read = readFirst(
-          "PT J\n" + line + " ONE\n   TWO\n" + (title ? "PY" : "TI") + " AFTER\nER\n", profile);
+          "PT J\n" + before + line + " ONE\n   TWO\n" + (title ? "PY" : "TI") + " AFTER\nER\n",
+          profile);
       ASSERT_EQ(read.result, ScanResult::kRead);
-      const bool reads = (row.profiles & bit) != 0;
       EXPECT_EQ(read.record.has(row.slot), reads);
       EXPECT_EQ(std::string(read.record[row.slot]), reads ? joined(row.read) : "");
       EXPECT_EQ(read.record[after], "AFTER");
       for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
-        if (slot == static_cast<std::size_t>(row.slot) || slot == static_cast<std::size_t>(after)) {
+        if (slot == static_cast<std::size_t>(row.slot) || slot == static_cast<std::size_t>(after) ||
+            slot == static_cast<std::size_t>(condition)) {
           continue;
         }
         EXPECT_EQ(read.record.values[slot], "") << "slot " << slot;
@@ -134,11 +147,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(TagTable, PlacesCountTheValuesReadInTheRecord) {
-  const Read1 read = readFirst("PT J\nSO A\nCR X\n   Y\nBP 1\nAR 2\nSO B\nER\n", kDefaultRead);
+  const Read1 read =
+      readFirst("PT J\nSO PHYSICAL REVIEW A\nCR X\n   Y\nBP 1\nAR 2\nSO B\nER\n", kDefaultRead);
   EXPECT_EQ(read.record.placeOf(Slot::kBeginPage), 2u);
   EXPECT_EQ(read.record.placeOf(Slot::kArticleNumber), 3u);
   EXPECT_EQ(read.record.placeOf(Slot::kJournal), 4u);  // the later SO line
   EXPECT_EQ(read.record.placeOf(Slot::kTitle), 0u);
+}
+
+// By default an AR line counts only while the journal read so far is
+// Physical Review, as each line comes; complete entries keep every one.
+TEST(TagTable, ArticleNumberIsKeptByTheJournalReadSoFar) {
+  struct Case {
+    const char* lines;
+    const ReadProfile& profile;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"SO PHYSICAL REVIEW D\nAR 052003\nSO OTHER\n", kDefaultRead, "052003"},
+      {"AR 1\nSO PHYSICAL REVIEW B\n", kDefaultRead, ""},
+      {"SO PHYSICAL REVIEW B\nAR 1\nSO OTHER\nAR 2\n", kDefaultRead, "1"},
+      {"SO Physical Review B\nAR 1\n", kDefaultRead, ""},
+      {"AR 1\nSO OTHER\n", kCompleteRead, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const Read1 read = readFirst(std::string("PT J\n") + c.lines + "ER\n", c.profile);
+    EXPECT_EQ(read.record[Slot::kArticleNumber], c.want);
+  }
 }
 
 TEST(RecordTypes, JournalOnlyProfileSkipsOtherRecordsWholeAndReadsTheNext) {

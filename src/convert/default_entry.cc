@@ -4,23 +4,17 @@
 
 #include <string_view>
 
-#include "convert/shared_fields.h"
 #include "bibtex/citation_key.h"
+#include "convert/shared_fields.h"
 
 namespace refloom {
 
 namespace {
 
-constexpr std::string_view kPhysicalReview = "PHYSICAL REVIEW";
-
-// An article number stands in for the first page only in Physical Review:
-// when its AR line follows the SO line naming the journal, and no BP line
-// follows it; otherwise the first page is BP's.
+// An article number (kept by the reader only in Physical Review) stands in
+// for the first page unless a BP line follows it.
 std::string_view firstPage(const RawRecord& raw) {
-  const std::uint32_t articleNumberAt = raw.placeOf(Slot::kArticleNumber);
-  const bool afterJournal = articleNumberAt > raw.placeOf(Slot::kJournal) &&
-                            raw[Slot::kJournal].starts_with(kPhysicalReview);
-  if (afterJournal && articleNumberAt > raw.placeOf(Slot::kBeginPage)) {
+  if (raw.placeOf(Slot::kArticleNumber) > raw.placeOf(Slot::kBeginPage)) {
     return raw[Slot::kArticleNumber];
   }
   return raw[Slot::kBeginPage];

@@ -143,6 +143,11 @@ RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) 
 }
 
 inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecord& record) {
+  if (action.keptWhen.slot != Slot::kNone &&
+      !record[action.keptWhen.slot].starts_with(action.keptWhen.prefix)) {
+    in_.skipLine();
+    return;
+  }
   const auto slot = static_cast<std::size_t>(action.slot);
   std::string& value = record.values[slot];
   const bool repeated = record.order[slot] != 0;

@@ -75,16 +75,34 @@ inline constexpr TagProfiles kEveryProfile = kDefaultTags | kCompleteTags;
 // unread). A tag whose letter has rows but no '*' row leaves its line
 // unread after the two letters: the byte there is read as the start of a
 // tag, which for the usual space skips the line and its continuation lines.
+// A value kept only while another slot's value, as read so far, begins with
+// `prefix`; otherwise its line is read and dropped, and the slot keeps what
+// it held. No slot: always kept.
+struct KeptWhen {
+  Slot slot;
+  std::string_view prefix;
+};
+inline constexpr KeptWhen kAlwaysKept{Slot::kNone, {}};
+
 struct TagRow {
   std::string_view tag;
   Slot slot;
   Read read;
   TagProfiles profiles;
+  KeptWhen keptWhen = kAlwaysKept;
 };
 
 inline constexpr TagRow kTagTable[] = {
     {"AB", Slot::kAbstract, Read::kSpaced, kEveryProfile},
-    {"AR", Slot::kArticleNumber, Read::kFirstLine, kEveryProfile},
+    // In the default run an article number stands in for the first page
+    // only in Physical Review: it counts when the journal as read so far is
+    // one.
+    {"AR",
+     Slot::kArticleNumber,
+     Read::kFirstLine,
+     kDefaultTags,
+     {Slot::kJournal, "PHYSICAL REVIEW"}},
+    {"AR", Slot::kArticleNumber, Read::kFirstLine, kCompleteTags},
     {"AU", Slot::kAuthors, Read::kLines, kEveryProfile},
     {"B*", Slot::kNone, Read::kSkipLine, kEveryProfile},
     {"BE", Slot::kEditors, Read::kAnded, kCompleteTags},
@@ -122,6 +140,7 @@ inline constexpr TagRow kTagTable[] = {
 struct TagAction {
   Read read = Read::kRestUnread;
   Slot slot = Slot::kNone;
+  KeptWhen keptWhen = kAlwaysKept;
 };
 
 // How one profile reads tags, derived from kTagTable.
@@ -169,8 +188,9 @@ constexpr TagIndex makeTagIndex(TagProfiles profile) {
   TagIndex index;
   // Filled by hand: GCC 12 leaves the default member values of array
   // elements out of a constant-evaluated index.
-  index.pair.fill(TagAction{Read::kRestUnread, Slot::kNone});
-  index.first.fill(TagIndex::FirstByte{TagIndex::Lead::kUnread, {Read::kRestUnread, Slot::kNone}});
+  index.pair.fill(TagAction{Read::kRestUnread, Slot::kNone, kAlwaysKept});
+  index.first.fill(
+      TagIndex::FirstByte{TagIndex::Lead::kUnread, {Read::kRestUnread, Slot::kNone, kAlwaysKept}});
   for (const TagRow& row : kTagTable) {
     if ((row.profiles & profile) == 0) continue;
     const std::string_view tag = row.tag;
@@ -180,7 +200,9 @@ constexpr TagIndex makeTagIndex(TagProfiles profile) {
     require(
         (row.slot == Slot::kNone) == (row.read == Read::kSkipLine || row.read == Read::kRecordEnd),
         "a row keeps a value exactly when it reads one");
-    const TagAction action{row.read, row.slot};
+    require(row.keptWhen.slot == Slot::kNone || row.read == Read::kFirstLine,
+            "a value kept on a condition is a first line");
+    const TagAction action{row.read, row.slot, row.keptWhen};
     TagIndex::FirstByte& lead = index.first[static_cast<unsigned char>(tag[0])];
     if (tag.size() == 1) {
       require(lead.lead == TagIndex::Lead::kUnread, "a one-letter row is its letter's only row");
