@@ -46,6 +46,9 @@ void ignoreWriteSignals();
 
 // Writes up to `size` bytes on `fd`: how many, or -1 with errno set.
 ssize_t writeSome(int fd, const void* bytes, std::size_t size);
+// Reads up to `size` bytes from `fd`: how many (0 at the end), or -1 with
+// errno set.
+ssize_t readSome(int fd, void* bytes, std::size_t size);
 
 // Writes `pieces` one after the other on standard error in one call, as a
 // message that does not mix with another process's; allocates nothing.

@@ -59,6 +59,8 @@ void ignoreWriteSignals() {
 
 ssize_t writeSome(int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); }
 
+ssize_t readSome(int fd, void* bytes, std::size_t size) { return ::read(fd, bytes, size); }
+
 void writeToStandardError(const std::string_view* pieces, std::size_t count) {
   constexpr std::size_t kMostPieces = 16;
   iovec parts[kMostPieces];

@@ -171,6 +171,11 @@ ssize_t writeSome(int fd, const void* bytes, std::size_t size) {
   return ::_write(fd, bytes, piece);
 }
 
+ssize_t readSome(int fd, void* bytes, std::size_t size) {
+  const auto piece = static_cast<unsigned>(std::min<std::size_t>(size, std::size_t{1} << 30));
+  return ::_read(fd, bytes, piece);
+}
+
 void writeToStandardError(const std::string_view* pieces, std::size_t count) {
   // One write of the whole message, gathered here, allocating nothing.
   char message[4096];

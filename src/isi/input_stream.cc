@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "isi/input_stream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "io/platform.h"
 
 namespace refloom {
 
@@ -35,7 +35,7 @@ bool InputStream::readBlock() {
   end_ = lead + unread;
   data_ = buffer_.data();
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const ssize_t got = platform::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
       return true;
