@@ -22,6 +22,13 @@ namespace refloom {
 
 // Huge pages, where the system gives them, are this large.
 inline constexpr std::size_t kHugePageSize = std::size_t{2} << 20;
+inline constexpr std::size_t kPageSize = 4096;
+
+// The size of a block asked for as `size`: whole pages, or whole huge pages.
+constexpr std::size_t mappedSize(std::size_t size, bool hugePages) {
+  const std::size_t unit = hugePages ? kHugePageSize : kPageSize;
+  return (size + unit - 1) / unit * unit;
+}
 
 // A zero-filled, readable and writable block of at least the size asked for,
 // rounded up to whole pages (or to whole huge pages when they are asked for),

@@ -10,20 +10,12 @@
 
 namespace refloom {
 
-namespace {
-
-constexpr std::size_t kPageSize = 4096;
-
-std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
-
-}  // namespace
-
 // A block with huge pages is a whole number of them, mapped at its exact
 // size, so that it takes no more address space than plain memory would.
 // Current kernels start such a mapping on a huge-page boundary; elsewhere
 // huge pages still cover all of it but its ends.
 MappedMemory::MappedMemory(std::size_t size, bool hugePages)
-    : size_(roundUp(size, hugePages ? kHugePageSize : kPageSize)) {
+    : size_(mappedSize(size, hugePages)) {
   void* mapping =
       ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) throw std::bad_alloc();

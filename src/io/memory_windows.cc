@@ -11,16 +11,8 @@
 
 namespace refloom {
 
-namespace {
-
-constexpr std::size_t kPageSize = 4096;
-
-std::size_t roundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
-
-}  // namespace
-
 MappedMemory::MappedMemory(std::size_t size, bool hugePages)
-    : size_(roundUp(size, hugePages ? kHugePageSize : kPageSize)) {
+    : size_(mappedSize(size, hugePages)) {
   void* block = ::VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (block == nullptr) throw std::bad_alloc();
   data_ = static_cast<char*>(block);

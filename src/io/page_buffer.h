@@ -16,9 +16,9 @@
 #include <memory>
 #include <new>
 
-namespace refloom {
+#include "io/memory.h"
 
-inline constexpr std::size_t kPageSize = 4096;
+namespace refloom {
 
 inline std::size_t roundUpToPage(std::size_t size) {
   return (size + kPageSize - 1) / kPageSize * kPageSize;
