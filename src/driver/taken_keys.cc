@@ -41,6 +41,11 @@ bool isOf(char c, ByteClass byteClass) {
   return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
 }
 
+// The first `c` in [at, end), or nullptr.
+const char* find(const char* at, const char* end, char c) {
+  return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+}
+
 // The first byte from `at` that is not of `byteClass`, or `end`.
 const char* skip(const char* at, const char* end, ByteClass byteClass) {
   while (at < end && isOf(*at, byteClass)) ++at;
@@ -64,6 +69,14 @@ std::uint8_t nextNameState(std::uint8_t state, char c) {
   }
   return ascii::toLower(c) == kLibrary[state - kAfterComma] ? static_cast<std::uint8_t>(state + 1)
                                                             : kNoName;
+}
+
+// Whether the text before a '=' in [from, to) may end ", library ": it
+// ends in a 'y' after white space, or is all white space. Most '='s are of
+// other fields, and this tells them at a glance.
+bool mayEndTheName(const char* from, const char* to) {
+  while (to > from && isOf(to[-1], kWhiteSpace)) --to;
+  return to == from || ascii::toLower(to[-1]) == 'y';
 }
 
 }  // namespace
@@ -226,7 +239,7 @@ bool AccessionIndex::insert(std::string_view accession, std::string_view key) {
   if ((accessions_.size() + 1) * 2 > table_.capacity()) {
     table_.rebuild(
         table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
-        [&](Slot slot) { return accessions_[slot.number - 1].hash; });
+        [](Slot slot) { return slot.hashBits; });
   }
   const std::uint64_t hash = hashOf(accession);
   Slot& at = table_.find(hash, holding(accession, hash));
@@ -234,7 +247,8 @@ bool AccessionIndex::insert(std::string_view accession, std::string_view key) {
   accessions_.push_back({text_.size(), accession.size(), key.size(), hash});
   text_.append(accession);
   text_.append(key);
-  table_.fill(at, Slot{static_cast<std::uint32_t>(accessions_.size())});
+  table_.fill(
+      at, Slot{static_cast<std::uint32_t>(accessions_.size()), static_cast<std::uint32_t>(hash)});
   return true;
 }
 
@@ -341,7 +355,7 @@ void EntryKeyScanner::feed(std::string_view block) {
     scanHeldKey();
   }
   if (accessions_ == nullptr) {
-    if (!openThroughout) scanSigns(begin, end, end);
+    if (!openThroughout) scanSigns(begin, end);
     return;
   }
   // A value held over reads on whatever else is open: it began before any
@@ -358,7 +372,7 @@ void EntryKeyScanner::feed(std::string_view block) {
     // can stand in an opening.
     carried_ = kNoName;
   } else if (fieldsFrom == nullptr) {
-    scanSigns(begin, end, end);
+    scanSigns(begin, end);
   } else {
     scanSignsAndFields(begin, fieldsFrom, state, end);
   }
@@ -379,18 +393,20 @@ void EntryKeyScanner::scanHeldKey() {
   const std::size_t sign = held.find('@');
   if (sign == std::string_view::npos) return;
   const std::string rest(held.substr(sign));
-  scanSigns(rest.data(), rest.data() + rest.size(), rest.data() + rest.size());
+  scanSigns(rest.data(), rest.data() + rest.size());
 }
 
-void EntryKeyScanner::scanSigns(const char* at, const char* searchEnd, const char* end) {
-  while (at < searchEnd) {
-    const void* found = std::memchr(at, '@', static_cast<std::size_t>(searchEnd - at));
-    if (found == nullptr) return;
-    const char* sign = static_cast<const char*>(found);
-    opening_.start();
+bool EntryKeyScanner::followSign(const char* sign, const char* end) {
+  opening_.start();
+  if (opening_.advance(sign + 1, end) == nullptr) return false;
+  take(opening_.key());
+  return true;
+}
+
+void EntryKeyScanner::scanSigns(const char* at, const char* end) {
+  while (const char* sign = find(at, end, '@')) {
     // Still open at the end: every later '@' here lies in the key it holds.
-    if (opening_.advance(sign + 1, end) == nullptr) return;
-    take(opening_.key());
+    if (!followSign(sign, end)) return;
     // The next '@' may lie inside the key just read.
     at = sign + 1;
   }
@@ -401,14 +417,15 @@ void EntryKeyScanner::scanSigns(const char* at, const char* searchEnd, const cha
 // entry a field stands in is known when the field is read.
 void EntryKeyScanner::scanSignsAndFields(const char* signsFrom, const char* fieldsFrom,
                                          NameState state, const char* end) {
+  const char* sign = find(signsFrom, end, '@');
   const char* nameFrom = fieldsFrom;  // where the text before the next '=' is read from
-  while (const void* found =
-             std::memchr(fieldsFrom, '=', static_cast<std::size_t>(end - fieldsFrom))) {
-    const char* equals = static_cast<const char*>(found);
-    scanSigns(signsFrom, equals, end);
-    signsFrom = equals;
+  while (const char* equals = find(fieldsFrom, end, '=')) {
+    for (; sign != nullptr && sign < equals; sign = find(sign + 1, end, '@')) {
+      followSign(sign, end);
+    }
     fieldsFrom = equals + 1;
-    if (hasKey_ && nameStateAfter(nameFrom, equals, state) == kWholeName) {
+    if (hasKey_ && mayEndTheName(nameFrom, equals) &&
+        nameStateAfter(nameFrom, equals, state) == kWholeName) {
       value_.start();
       fieldsFrom = value_.advance(equals + 1, end);
       if (fieldsFrom == nullptr) {
@@ -422,7 +439,7 @@ void EntryKeyScanner::scanSignsAndFields(const char* signsFrom, const char* fiel
     state = kNoName;
   }
   if (fieldsFrom != nullptr) carried_ = nameStateAfter(nameFrom, end, state);
-  scanSigns(signsFrom, end, end);
+  if (sign != nullptr) scanSigns(sign, end);
 }
 
 // Only the bytes of ", library " after the last other byte matter, so the

@@ -132,8 +132,11 @@ class AccessionIndex {
     std::size_t keySize;
     std::uint64_t hash;
   };
+  // The low half of the hash beside the number, so that probing and
+  // growing the table seldom reach into accessions_.
   struct Slot {
     std::uint32_t number = 0;  // in accessions_, plus one; 0 is an empty slot
+    std::uint32_t hashBits = 0;
     bool empty() const { return number == 0; }
   };
   static std::uint64_t hashOf(std::string_view accession);
@@ -142,6 +145,7 @@ class AccessionIndex {
   }
   auto holding(std::string_view accession, std::uint64_t hash) const {
     return [this, accession, hash](Slot slot) {
+      if (slot.hashBits != static_cast<std::uint32_t>(hash)) return false;
       const Accession& candidate = accessions_[slot.number - 1];
       return candidate.hash == hash && textOf(candidate) == accession;
     };
@@ -213,9 +217,10 @@ class EntryKeyScanner {
   // case, white space or none around it); see nameStateAfter.
   using NameState = std::uint8_t;
 
-  // Follows every '@' in [at, searchEnd), each opening read on to at most
-  // `end`; the last may stay open past `end`.
-  void scanSigns(const char* at, const char* searchEnd, const char* end);
+  // Follows every '@' in [at, end); the last may stay open past `end`.
+  void scanSigns(const char* at, const char* end);
+  // Follows the opening at `sign`: false when it is still open at `end`.
+  bool followSign(const char* sign, const char* end);
   // After an opening held over from earlier blocks closed: the '@'s in the
   // key bytes it held.
   void scanHeldKey();
