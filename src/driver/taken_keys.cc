@@ -95,14 +95,15 @@ bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
          ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
-bool KeySet::insert(std::string_view key) {
+bool KeySet::insert(std::string_view key) { return insertHashed(key, hashOf(key)); }
+
+bool KeySet::insertHashed(std::string_view key, std::uint64_t hash) {
   // At most half full, so that probes stay short.
   if ((keys_.size() + 1) * 2 > table_.capacity()) {
     table_.rebuild(
         table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
         [&](Slot slot) { return keys_[slot.keyNumber - 1].hash; });
   }
-  const std::uint64_t hash = hashOf(key);
   Slot& at = table_.find(hash, holding(key, hash));
   if (!at.empty()) return false;
   keys_.push_back({text_.size(), key.size(), hash});
@@ -235,13 +236,17 @@ std::uint64_t AccessionIndex::hashOf(std::string_view accession) {
 bool AccessionIndex::insert(std::string_view accession, std::string_view key) {
   accession = trimmedAccession(accession);
   if (accession.empty()) return false;
+  return insertHashed(accession, key, hashOf(accession));
+}
+
+bool AccessionIndex::insertHashed(std::string_view accession, std::string_view key,
+                                  std::uint64_t hash) {
   // At most half full, so that probes stay short.
   if ((accessions_.size() + 1) * 2 > table_.capacity()) {
     table_.rebuild(
         table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
         [](Slot slot) { return slot.hashBits; });
   }
-  const std::uint64_t hash = hashOf(accession);
   Slot& at = table_.find(hash, holding(accession, hash));
   if (!at.empty()) return false;
   accessions_.push_back({text_.size(), accession.size(), key.size(), hash});
@@ -329,15 +334,38 @@ void LibraryValue::endInput() { closeWithNone(nullptr); }
 
 void EntryKeyScanner::take(std::string_view key) {
   if (key.empty()) return;
-  keys_.insert(key);
+  putHeldKey();
+  heldKey_.assign(key);
+  heldKeyHash_ = KeySet::hashOf(key);
+  keys_.prefetch(heldKeyHash_);
+  holdsKey_ = true;
   if (accessions_ != nullptr) {
     lastKey_.assign(key);
     hasKey_ = true;
   }
 }
 
+void EntryKeyScanner::putHeldKey() {
+  if (!holdsKey_) return;
+  keys_.insertHashed(heldKey_, heldKeyHash_);
+  holdsKey_ = false;
+}
+
 void EntryKeyScanner::takeAccession(std::string_view key) {
-  if (!value_.value().empty()) accessions_->insert(value_.value(), key);
+  const std::string_view accession = trimmedAccession(value_.value());
+  if (accession.empty()) return;
+  putHeldAccession();
+  heldAccession_.assign(accession);
+  heldAccessionKey_.assign(key);
+  heldAccessionHash_ = AccessionIndex::hashOf(accession);
+  accessions_->prefetch(heldAccessionHash_);
+  holdsAccession_ = true;
+}
+
+void EntryKeyScanner::putHeldAccession() {
+  if (!holdsAccession_) return;
+  accessions_->insertHashed(heldAccession_, heldAccessionKey_, heldAccessionHash_);
+  holdsAccession_ = false;
 }
 
 void EntryKeyScanner::feed(std::string_view block) {
@@ -386,6 +414,8 @@ void EntryKeyScanner::finish() {
   }
   // A value that the input ends is none.
   if (value_.isOpen()) value_.endInput();
+  putHeldKey();
+  if (accessions_ != nullptr) putHeldAccession();
 }
 
 void EntryKeyScanner::scanHeldKey() {

@@ -29,6 +29,14 @@ class KeySet {
   std::size_t size() const { return keys_.size(); }
 
  private:
+  // The scanner fetches a key's slot ahead and puts the key in later.
+  friend class EntryKeyScanner;
+  void prefetch(std::uint64_t hash) const {
+    if (table_.capacity() != 0) table_.prefetch(hash);
+  }
+  // insert() for a key whose hash is `hash`.
+  bool insertHashed(std::string_view key, std::uint64_t hash);
+
   struct Key {
     std::size_t offset;
     std::size_t size;
@@ -126,6 +134,14 @@ class AccessionIndex {
   std::size_t size() const { return accessions_.size(); }
 
  private:
+  // The scanner fetches a number's slot ahead and puts the number in later.
+  friend class EntryKeyScanner;
+  void prefetch(std::uint64_t hash) const {
+    if (table_.capacity() != 0) table_.prefetch(hash);
+  }
+  // insert() for a number already trimmed and not empty, whose hash is `hash`.
+  bool insertHashed(std::string_view accession, std::string_view key, std::uint64_t hash);
+
   struct Accession {
     std::size_t offset;  // of the number, followed by the key, in text_
     std::size_t size;
@@ -190,7 +206,7 @@ class LibraryValue {
 // Collects the keys of the entries in a BibTeX file fed to it in blocks of
 // any size: at every '@' of the file (found with memchr), wherever it
 // stands, the key the rule above finds there. A file costs little more
-// than reading it, and what is kept between blocks stays within
+// than reading it, and what is kept between blocks stays within two times
 // kLongestKey bytes.
 //
 // Given an AccessionIndex, the same pass also collects the accession
@@ -203,13 +219,14 @@ class LibraryValue {
 // finds a little more than BibTeX reads: it does not follow braces, so
 // `note = {a, library = {X}}` counts, though `title = {library = {X}}`
 // does not (no comma before the name). What is kept between blocks then
-// grows by at most kLongestAccession bytes and two keys.
+// grows by at most two times kLongestAccession bytes and two keys.
 class EntryKeyScanner {
  public:
   explicit EntryKeyScanner(KeySet& keys, AccessionIndex* accessions = nullptr)
       : keys_(keys), accessions_(accessions) {}
   void feed(std::string_view block);
   // The file has ended: a key that runs to its end counts too.
+  // The keys and accessions are all in their sets once this returns.
   void finish();
 
  private:
@@ -224,19 +241,28 @@ class EntryKeyScanner {
   // After an opening held over from earlier blocks closed: the '@'s in the
   // key bytes it held.
   void scanHeldKey();
+  // Takes the key of an opening just closed; like accessions, it is put
+  // into the set when the next one comes or the file ends.
   void take(std::string_view key);
+  void putHeldKey();
   // The rest of a block: the '@'s from `signsFrom` and the library fields
   // from `fieldsFrom` (whose first byte follows one in `state`), in the
   // order they stand.
   void scanSignsAndFields(const char* signsFrom, const char* fieldsFrom, NameState state,
                           const char* end);
   // The value just closed, as held by the entry `key`.
+  // Its slot in the index is fetched now and it is put in when the next one
+  // comes or the file ends, so that the wait for memory overlaps the scan.
   void takeAccession(std::string_view key);
+  void putHeldAccession();
   // The state after [from, to), whose first byte follows one in `state`.
   NameState nameStateAfter(const char* from, const char* to, NameState state) const;
 
   KeySet& keys_;
   EntryOpening opening_;
+  bool holdsKey_ = false;
+  std::string heldKey_;  // taken, not yet in keys_
+  std::uint64_t heldKeyHash_ = 0;
 
   AccessionIndex* accessions_;
   bool hasKey_ = false;
@@ -244,6 +270,10 @@ class EntryKeyScanner {
   NameState carried_ = 0;  // the state at the end of the last block
   LibraryValue value_;
   std::string valueKey_;  // the key of a value still open at the end of a block
+  bool holdsAccession_ = false;
+  std::string heldAccession_;  // found, not yet in the index
+  std::string heldAccessionKey_;
+  std::uint64_t heldAccessionHash_ = 0;
 };
 
 // A key that was changed because it was taken.
