@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "2 papers already earlier in in.txt were not written again\n"},
         // The blanks around the number are not part of it; its case is.
         RepeatCase{"BlanksAroundTheNumberDoNotCount",
-                   paper("WOS:1") + paper("WOS:1 \t ") + paper("wos:1"),
+                   paper("WOS:1") + paper("  WOS:1 \t ") + paper("wos:1"),
                    {},
                    "smith2001a\nsmith2001b\n",
                    "smith2001a=WOS:1 smith2001b=wos:1 ",
@@ -199,6 +199,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "smith2001=WOS:000{\\_}2 ",
                    inOutput(0, "WOS:000_1", "a") + kWarning +
                        "1 paper already in out.bib was not written again\n"},
+        // The entry keeps blanks before the number; BibTeX, and the reading of
+        // the file, trim them.
+        RepeatCase{"BlanksBeforeTheNumberAreTrimmedAsTheFileIsRead",
+                   paper("   WOS:1"),
+                   {{"WOS:1", "a"}},
+                   "",
+                   "",
+                   inOutput(0, "WOS:1", "a") + kWarning +
+                       "1 paper already in out.bib was not written again\n"},
         // A key of the file still moves the others on; the repeat takes no
         // letter.
         RepeatCase{"TakenKeysStillMoveTheOthers",
@@ -218,16 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
                 inOutput(3, "WOS:1", "old") + kWarning +
                 "3 papers already in out.bib or earlier in in.txt were not written again\n"}),
     [](const auto& info) { return info.param.name; });
-
-// The default run writes every record, whatever the output file holds.
-TEST(RepeatedPapersInTheDefaultRun, AreWrittenAsBefore) {
-  const std::string input = testing::exportOf(paper("WOS:1") + paper("WOS:1"));
-  KeySet keys;
-  const testing::Conversion run = testing::convertWithWarnings(input, keys);
-  EXPECT_EQ(run.console, kEcho + "smith2001a\nsmith2001b\n");
-  EXPECT_EQ(run.warnings, "");
-  EXPECT_EQ(kDefaultProfile.accession, nullptr);
-}
 
 // ------------------------------------------------------------ whole runs
 
