@@ -420,6 +420,10 @@ TEST(AccessionIndex, ComparesNumbersExactlyOnceTrimmed) {
   EXPECT_EQ(index.keyOf("WOS:0001234"), std::nullopt);
   EXPECT_EQ(index.keyOf("WOS: 000123"), std::nullopt);
   EXPECT_EQ(index.keyOf(""), std::nullopt);
+  // Places count the numbers added, not the inserts refused.
+  EXPECT_EQ(index.placeOf("WOS:000123\n"), 0u);
+  EXPECT_EQ(index.placeOf("wos:000123"), 1u);
+  EXPECT_EQ(index.placeOf("WOS:00012"), std::nullopt);
 }
 
 // Enough numbers to grow the table many times, each found with its key.
@@ -428,7 +432,10 @@ TEST(AccessionIndex, KeepsEveryNumberAsTheTableGrows) {
   const auto number = [](int i) { return "WOS:" + std::to_string(1000000 + i); };
   for (int i = 0; i < 100000; ++i) ASSERT_TRUE(index.insert(number(i), "k" + std::to_string(i)));
   EXPECT_EQ(index.size(), 100000u);
-  for (int i = 0; i < 100000; i += 7) ASSERT_EQ(index.keyOf(number(i)), "k" + std::to_string(i));
+  for (int i = 0; i < 100000; i += 7) {
+    ASSERT_EQ(index.keyOf(number(i)), "k" + std::to_string(i));
+    ASSERT_EQ(index.placeOf(number(i)), static_cast<std::size_t>(i));
+  }
   EXPECT_EQ(index.keyOf(number(100000)), std::nullopt);
 }
 

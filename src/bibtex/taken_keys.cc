@@ -257,13 +257,19 @@ bool AccessionIndex::insertHashed(std::string_view accession, std::string_view k
   return true;
 }
 
-std::optional<std::string_view> AccessionIndex::keyOf(std::string_view accession) const {
+std::optional<std::size_t> AccessionIndex::placeOf(std::string_view accession) const {
   accession = trimmedAccession(accession);
   if (accessions_.empty() || accession.empty()) return std::nullopt;
   const std::uint64_t hash = hashOf(accession);
   const Slot slot = table_.find(hash, holding(accession, hash));
   if (slot.empty()) return std::nullopt;
-  const Accession& found = accessions_[slot.number - 1];
+  return slot.number - 1;
+}
+
+std::optional<std::string_view> AccessionIndex::keyOf(std::string_view accession) const {
+  const std::optional<std::size_t> place = placeOf(accession);
+  if (!place) return std::nullopt;
+  const Accession& found = accessions_[*place];
   return std::string_view(text_.data() + found.offset + found.size, found.keySize);
 }
 

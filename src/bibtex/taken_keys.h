@@ -131,6 +131,9 @@ class AccessionIndex {
   // The key of the entry that holds `accession`, none when no entry does;
   // the view is valid until the next insert.
   std::optional<std::string_view> keyOf(std::string_view accession) const;
+  // Where `accession` came among the numbers put in (from 0, one for each
+  // insert that added one), none when it is not there.
+  std::optional<std::size_t> placeOf(std::string_view accession) const;
   std::size_t size() const { return accessions_.size(); }
 
  private:

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "bibtex/bibtex_text.h"
@@ -100,7 +99,9 @@ class RepeatedPapers {
   void reportCount() const;
 
   const RunSetting& setting_;
-  std::unordered_map<std::string, std::size_t> writtenInRun_;
+  // The papers written in the run, and for each the number of its record.
+  AccessionIndex writtenInRun_;
+  std::vector<std::size_t> recordsWritten_;
   std::vector<Repeat> repeats_;
   std::size_t inOutput_ = 0;
   std::string written_;  // working storage for writtenForm
@@ -128,10 +129,14 @@ bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, s
       return true;
     }
   }
-  const auto [earlier, isNew] = writtenInRun_.try_emplace(std::string(written), number);
-  if (isNew) return false;
-  repeats_.push_back({line, std::string(trimmedAccession(accession)), false, {}, earlier->second});
-  return true;
+  if (const auto place = writtenInRun_.placeOf(written)) {
+    repeats_.push_back(
+        {line, std::string(trimmedAccession(accession)), false, {}, recordsWritten_[*place]});
+    return true;
+  }
+  writtenInRun_.insert(written, {});
+  recordsWritten_.push_back(number);
+  return false;
 }
 
 void RepeatedPapers::report(const std::vector<std::string>& keys) const {
