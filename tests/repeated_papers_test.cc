@@ -6,6 +6,8 @@
 // that append exports twice or overlapping.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@
 
 namespace refloom {
 namespace {
+
+namespace fs = std::filesystem;
 
 // A journal record by Smith of 2001 (key smith2001) of the paper `ut`; seven
 // lines with the empty one after it.
@@ -283,6 +287,58 @@ TEST(RepeatedPapersAppended, OverlappingExportsGiveEachPaperOnce) {
                             "b.txt: line 17: WOS:1 is already in refs.bib as smith2001a; not "
                             "written again\n" +
                             kWarning + "2 papers already in refs.bib were not written again\n");
+}
+
+// How many times `needle` stands in `text`.
+std::size_t countOf(const std::string& text, const std::string& needle) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++count;
+  }
+  return count;
+}
+
+// The entries of a file that refloom wrote.
+std::size_t entriesIn(const std::string& bib) {
+  return countOf(bib, "\n@") + (bib.starts_with("@") ? 1 : 0);
+}
+
+// The real exports (read in place): each appended a second time leaves its
+// file as the first run made it, with one warning for each of its entries;
+// all appended into one file give each paper one entry.
+TEST(RepeatedPapersInRealExports, AreNeverWrittenTwice) {
+  const fs::path folder = REFLOOM_REAL_DATA_DIR;
+  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real exports at " << folder;
+  testing::TempDir dir;
+  std::size_t exports = 0;
+  for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
+    if (file.path().extension() != ".txt") continue;
+    SCOPED_TRACE(file.path().filename().string());
+    ++exports;
+    const std::string input = file.path().string();
+    const fs::path own = dir / (file.path().stem().string() + ".bib");
+    ASSERT_EQ(testing::runRefloom({"-q", "--full", input, own.string()}, dir.path()).status, 0);
+    const std::string once = testing::readFile(own);
+    const testing::ProcessResult again =
+        testing::runRefloom({"--full", input, own.string()}, dir.path());
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(testing::readFile(own) == once) << "the second run changed the file";
+    const std::size_t entries = entriesIn(once);
+    EXPECT_EQ(countOf(again.err, "; not written again\n"), entries);
+    EXPECT_NE(again.err.find(" " + std::to_string(entries) + " papers already in "),
+              std::string::npos);
+    ASSERT_EQ(testing::runRefloom({"-q", "--full", input, "all.bib"}, dir.path()).status, 0);
+  }
+  const std::string all = testing::readFile(dir / "all.bib");
+  std::set<std::string> papers;
+  for (std::size_t at = all.find("library = {"); at != std::string::npos;
+       at = all.find("library = {", at + 1)) {
+    ASSERT_TRUE(papers.insert(all.substr(at, all.find('}', at) - at)).second)
+        << "written twice: " << all.substr(at, all.find('}', at) - at);
+  }
+  EXPECT_EQ(papers.size(), entriesIn(all));
+  EXPECT_GT(exports, 0u);
 }
 
 }  // namespace
