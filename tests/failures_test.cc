@@ -80,7 +80,8 @@ enum class OutputFile {
   kCutBack,        // exactly the earlier bytes; a file the run created is removed
   kNoSuchFile,     // the output path names no file before or after the run
   kNotChecked,     // the output is not a regular file (a directory, /dev/full)
-  kKeepsItsBytes,  // the output is the input or an export: it keeps `placed`
+  kKeepsItsBytes,  // the output is the input or an export, or holds every paper the
+                   // run would write: it keeps `placed`
 };
 
 // A row's files and expectations, made inside the row's fresh folder.
@@ -92,7 +93,8 @@ struct Scene {
   std::string entriesWanted;  // exact bytes the run appends (for kAppended)
   std::string failureNames;   // what stderr must name; empty: stderr stays empty
   int failureErrno = 0;       // the reason stderr must give
-  std::optional<std::string> stderrWanted;  // exact standard error, when it is not a failure's reason
+  std::optional<std::string>
+      stderrWanted;  // exact standard error, when it is not a failure's reason
   // What the row itself put in the output file before the run (the input, an
   // export, odd earlier bytes): kept by kKeepsItsBytes, appended to by kAppended.
   std::string placed;
@@ -519,6 +521,47 @@ Scene noEntryIntoMissingFolder(const fs::path& dir) {
   return scene;
 }
 
+// --full into a file that holds every paper of the export already (written
+// by the same export): nothing is written, and each repeat is told.
+Scene fullExportAppendedAgain(const fs::path& dir) {
+  const fs::path cases = fs::path(REFLOOM_FULL_CASES_DIR) / "every-type";
+  const fs::path input = dir / "input.txt";
+  writeFile(input, readFile(cases / "input.txt"));
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.placed = "% mine\n" + readFile(cases / "out.bib");
+  writeFile(scene.output, scene.placed);
+  scene.args = {"--full", input.string(), scene.output.string()};
+  // Only the record without an entry is still listed.
+  scene.stdoutWanted = "FN Clarivate Analytics Web of Science\nVR 1.0\n\n2001\n";
+  const std::string at = "refloom: warning: " + input.string() + ": line ";
+  std::string warnings =
+      at +
+      "159: record without an author (AU), group author (CA, GP) or title (TI) is not written\n";
+  const struct {
+    int line;
+    const char* accession;
+    const char* key;
+  } repeats[] = {
+      {3, "WOS:000181234500001", "smith2003"},
+      {38, "WOS:000237211000029", "ni2006"},
+      {65, "WOS:000389815600001", "jung2016"},
+      {84, "WOS:000389815600002", "dika2016"},
+      {104, "WOS:000184627800043", "obrien2003"},
+      {122, "WOS:001310000000001", "aad2024"},
+      {139, "WOS:000700000000001", "scarabaeinae2021"},
+      {150, "WOS:000800000000001", "inventor2010"},
+  };
+  for (const auto& repeat : repeats) {
+    warnings += at + std::to_string(repeat.line) + ": " + repeat.accession + " is already in " +
+                scene.output.string() + " as " + repeat.key + "; not written again\n";
+  }
+  warnings += "refloom: warning: 8 papers already in " + scene.output.string() +
+              " were not written again\n";
+  scene.stderrWanted = warnings;
+  return scene;
+}
+
 // A symbolic link to a file that does not exist is refused, and nothing is
 // created where it leads.
 Scene outputIsADanglingLink(const fs::path& dir) {
@@ -650,6 +693,8 @@ const Row kRows[] = {
     {"NoEntryLeavesNoOutputFile", noEntryToWrite, 0, OutputFile::kUntouched, true},
     {"NoEntryIntoAMissingFolderFails", noEntryIntoMissingFolder, 1, OutputFile::kNoSuchFile, false},
     {"OutputIsADanglingLink", outputIsADanglingLink, 1, OutputFile::kNoSuchFile, false},
+    {"FullExportAppendedAgainKeepsTheFileAsItWas", fullExportAppendedAgain, 0,
+     OutputFile::kKeepsItsBytes, false},
 };
 
 struct Case {

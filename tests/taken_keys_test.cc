@@ -1,18 +1,20 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// Keys already taken: reading them from a BibTeX file, and moving new
-// entries off them.
+// Keys already taken: reading them, and the accession numbers of the
+// entries, from a BibTeX file, and moving new entries off taken keys.
 #include "bibtex/taken_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "bibtex/key_suffixes.h"
 #include "test_support.h"
 
@@ -189,6 +191,254 @@ TEST(KeySet, IgnoresTheCaseOfAsciiLettersOnly) {
   EXPECT_FALSE(keys.contains("\xc3\xa5gren2001"));  // 'å' is another key to BibTeX
 }
 
+// What a scan with accession numbers finds: each number with the key of the
+// entry it stands in, in a map for comparing.
+using Accessions = std::map<std::string, std::string>;
+
+struct AccessionScan {
+  std::set<std::string> keys;
+  Accessions accessions;
+};
+
+// Scans `file` in blocks of `block`, collecting keys and accessions; the
+// accessions sought are those of `want` plus any that a number in the index
+// does not match (caught by the size).
+AccessionScan scanWithAccessions(std::string_view file, std::size_t block, const Accessions& want) {
+  KeySet keys;
+  AccessionIndex index;
+  EntryKeyScanner scanner(keys, &index);
+  for (std::size_t at = 0; at < file.size(); at += block) scanner.feed(file.substr(at, block));
+  scanner.finish();
+  AccessionScan scan;
+  for (std::size_t at = file.find('@'); at != std::string_view::npos; at = file.find('@', at + 1)) {
+    if (const auto key = entryKeyOf(file.substr(at)); key && keys.contains(*key)) {
+      scan.keys.insert(*key);
+    }
+  }
+  for (const auto& [accession, key] : want) {
+    if (const auto found = index.keyOf(accession)) scan.accessions[accession] = *found;
+  }
+  EXPECT_EQ(index.size(), scan.accessions.size()) << "accessions not sought, block " << block;
+  return scan;
+}
+
+struct AccessionCase {
+  const char* name;
+  std::string file;  // an existing output
+  Accessions want;
+};
+
+// `library` fields as BibTeX reads them, and texts that only look like
+// them, at every block size; the keys found stay those of a scan without
+// accessions.
+TEST(EntryKeyScanner, FindsAccessionsWithTheirKeysAtEveryBlockSize) {
+  const AccessionCase cases[] = {
+      {"Braced", "@article{a2001,\n  title = {x},\n  library = {WOS:1}\n}\n", {{"WOS:1", "a2001"}}},
+      {"QuotedAndCapitalised", "@misc{b,\n  Library=\"WOS:2\"\n}\n", {{"WOS:2", "b"}}},
+      {"SpacedAndInCapitals", "@misc{c,\n  LIBRARY    =   {WOS:3}\n}\n", {{"WOS:3", "c"}}},
+      {"OnTheFirstLine", "@misc{d, library = {WOS:4}}", {{"WOS:4", "d"}}},
+      {"NoWhiteSpaceAtAll", "@misc{d,library={WOS:4}}", {{"WOS:4", "d"}}},
+      {"EveryWhiteSpaceAround",
+       "@misc{e,\r\n\t\f\vlibrary\n\r\t=\n \f{WOS:5}\r\n}\r\n",
+       {{"WOS:5", "e"}}},
+      {"CommaOnTheLineOfTheField", "@misc{f\n  ,library = {WOS:6}\n}\n", {{"WOS:6", "f"}}},
+      {"ParenthesisedEntry", "@misc(g, library = {WOS:7})", {{"WOS:7", "g"}}},
+      {"WhiteSpaceTrimmed", "@misc{h, library = { \t WOS:8 \n}}", {{"WOS:8", "h"}}},
+      {"BracesInside",
+       "@misc{i, library = {WOS:{9}x{{y}}}, note = {z}}\n@misc{j, library = \"a{\"}b\"}",
+       {{"WOS:{9}x{{y}}", "i"}, {"a{\"}b", "j"}}},
+      {"EqualsSignsInsideTheValue",
+       "@misc{k, library = {a, library = {b}}, c = {d}}",
+       {{"a, library = {b}", "k"}}},
+      {"BytesAsWritten",
+       "@misc{l, library = {wos:1}}\n@misc{m, library = {WOS:1}}\n@misc{n, library = "
+       "{\xc3\x85\0\xff}}"s,
+       {{"wos:1", "l"}, {"WOS:1", "m"}, {"\xc3\x85\0\xff"s, "n"}}},
+      {"EntryWithoutLibraryBefore",
+       "@misc{o, title = {x}}\n@misc{p, library = {WOS:10}}\n",
+       {{"WOS:10", "p"}}},
+      {"EntryWithoutLibraryAfter",
+       "@misc{q, library = {WOS:11}}\n@misc{r, title = {x}, note = {a = b}}\n",
+       {{"WOS:11", "q"}}},
+      {"TheFirstEntryKeepsANumber",
+       "@misc{s, library = {WOS:12}}\n@misc{t, library = {WOS:12}}\n",
+       {{"WOS:12", "s"}}},
+      {"OnlyTheFirstPartOfAJoinedValue", "@misc{u, library = {WOS:13} # {x}}", {{"WOS:13", "u"}}},
+      // After a comma inside another value it counts, as nothing follows the
+      // braces; an '@' inside a value that opens an entry gives the key.
+      {"AfterACommaInsideAValue", "@misc{v, note = {see, library = {WOS:14}}}", {{"WOS:14", "v"}}},
+      {"AfterAnEntryInsideAValue",
+       "@misc{w, note = {see @book{x, y}}, library = {WOS:15}}",
+       {{"WOS:15", "x"}}},
+      {"AfterAnEmailAddress",
+       "@misc{y, note = {me@example.org}, library = {WOS:16}}",
+       {{"WOS:16", "y"}}},
+      // No accession: not a field BibTeX reads, or no value.
+      {"InsideATitle", "@misc{z, title = {library = {X}}}\n", {}},
+      {"NoCommaBeforeTheName", "@misc{z,\n  title = {x}\n  library = {X}\n}\n", {}},
+      {"OtherNames",
+       "@misc{z, mylibrary = {A}, library2 = {B}, libraries = {C}, librar = {D}, lib rary = {E},"
+       " library_x = {F}, {library} = {G}, \"library\" = {H}}",
+       {}},
+      {"NotADelimitedValue",
+       "@misc{z, library = 123, library = wos, library = {}, library = { \n}, library = \"\","
+       " library = \"a}b\", library = = {I}}",
+       {}},
+      {"BeforeAnyEntry", ", library = {X}\n@comment{, library = {Y}}\n@misc{z, t = {x}}\n", {}},
+      {"ValueRunsToTheEnd", "@misc{z, library = {WOS:1", {}},
+      {"QuotedValueRunsToTheEnd", "@misc{z, library = \"WOS:1}", {}},
+  };
+  for (const AccessionCase& c : cases) {
+    for (std::size_t block = 1; block <= c.file.size(); ++block) {
+      const AccessionScan scan = scanWithAccessions(c.file, block, c.want);
+      ASSERT_EQ(scan.accessions, c.want) << c.name << ", block " << block;
+      ASSERT_EQ(scan.keys, scannedKeys(c.file, block)) << c.name << ", block " << block;
+    }
+  }
+}
+
+// Long runs reach across many blocks: white space around the name and the
+// sign, a long key, long values; a value longer than kLongestAccession
+// gives none, and the field after it is found.
+TEST(EntryKeyScanner, FindsAccessionsAcrossManyBlocks) {
+  const std::string longKey(kLongestKey + 10, 'q');
+  const std::string tooLong(kLongestAccession, 'v');
+  const std::string longest(kLongestAccession - 1, 'w');
+  const std::string file = "@misc{first,\n  abstract = {" + std::string(300000, 'a') +
+                           "},\n  library" + std::string(100000, ' ') + "=" +
+                           std::string(70000, '\n') + "{WOS:1}}\n@misc{" + longKey +
+                           ",\n  library = {" + tooLong + "}, library = {" + longest +
+                           "}}\n@misc{third," + std::string(90000, '\t') + "library = \"" +
+                           std::string(50, 'x') + "{\"" + std::string(3000, ' ') + "}\"}";
+  const Accessions want = {{"WOS:1", "first"},
+                           {longest, longKey.substr(0, kLongestKey)},
+                           {std::string(50, 'x') + "{\"" + std::string(3000, ' ') + "}", "third"}};
+  for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096},
+                            std::size_t{128} << 10, file.size()}) {
+    // Compared whole, so that a failure does not print the long values.
+    EXPECT_TRUE(scanWithAccessions(file, block, want).accessions == want) << "block " << block;
+  }
+}
+
+// The rule read off the whole text at once: at each '=' not inside a value
+// already read, ", library" and white space before it, then the value; the
+// key of the last sign before it that gives one.
+Accessions accessionsByTheRule(std::string_view text) {
+  auto isWhite = [](char c) {
+    return std::string_view(" \t\r\n\f\v").find(c) != std::string_view::npos;
+  };
+  Accessions found;
+  for (std::size_t equals = text.find('='); equals != std::string_view::npos;
+       equals = text.find('=', equals)) {
+    std::size_t at = equals;
+    while (at > 0 && isWhite(text[at - 1])) --at;
+    const bool named = at >= 7 && ascii::equalsIgnoringCase(text.substr(at - 7, 7), "library");
+    if (named) at -= 7;
+    while (named && at > 0 && isWhite(text[at - 1])) --at;
+    std::optional<std::string> key;
+    for (std::size_t sign = 0; sign < equals; ++sign) {
+      if (text[sign] != '@') continue;
+      if (const auto given = entryKeyOf(text.substr(sign))) key = given;
+    }
+    ++equals;
+    if (!named || at == 0 || text[at - 1] != ',' || !key) continue;
+    std::size_t value = equals;
+    while (value < text.size() && isWhite(text[value])) ++value;
+    if (value == text.size()) break;
+    const char open = text[value];
+    if (open != '{' && open != '"') {
+      equals = value;
+      continue;
+    }
+    std::size_t depth = 0;
+    std::size_t end = value + 1;
+    bool spoilt = false;
+    for (; end < text.size(); ++end) {
+      const char c = text[end];
+      if (c == '{') ++depth;
+      if (c == '}' && depth > 0) {
+        --depth;
+      } else if (c == '}' || (c == '"' && open == '"' && depth == 0)) {
+        spoilt = c == '}' && open == '"';
+        break;
+      }
+    }
+    if (end == text.size()) break;  // runs to the end: none, and nothing after it is read
+    std::string_view number = text.substr(value + 1, end - value - 1);
+    while (!number.empty() && isWhite(number.front())) number.remove_prefix(1);
+    while (!number.empty() && isWhite(number.back())) number.remove_suffix(1);
+    if (!spoilt && !number.empty()) found.emplace(number, *key);
+    equals = end + 1;
+  }
+  return found;
+}
+
+// Random texts from the pieces that matter, cut at random: the scanner
+// finds what the rule gives, with the same keys as without accessions.
+TEST(EntryKeyScanner, MatchesTheAccessionRuleOnRandomTexts) {
+  const std::string pieces[] = {
+      "@misc{",        "@x(",           "k",   "j",   ",",    ", ", " ", "\n", "library", "LIBRARY",
+      "lib",           "rary",          "=",   "{",   "}",    "\"", "a", "y",  "@",       "\0"s,
+      ", library = {", ", library = {", "W:1", "W:2", "W:3}", "#"};
+  std::mt19937 random(17);
+  for (int round = 0; round < 3000; ++round) {
+    std::string file;
+    for (std::size_t n = random() % 40; n > 0; --n) file += pieces[random() % std::size(pieces)];
+    const Accessions want = accessionsByTheRule(file);
+    KeySet keys;
+    KeySet keysAlone;
+    AccessionIndex index;
+    EntryKeyScanner scanner(keys, &index);
+    EntryKeyScanner alone(keysAlone);
+    for (std::size_t at = 0; at < file.size();) {
+      const std::size_t size = 1 + random() % 5;
+      scanner.feed(std::string_view(file).substr(at, size));
+      alone.feed(std::string_view(file).substr(at, size));
+      at += size;
+    }
+    scanner.finish();
+    alone.finish();
+    ASSERT_EQ(index.size(), want.size()) << "round " << round << ": " << file;
+    for (const auto& [accession, key] : want) {
+      ASSERT_EQ(index.keyOf(accession), key) << accession << " in " << file;
+    }
+    ASSERT_EQ(keys.size(), keysAlone.size()) << file;
+  }
+}
+
+TEST(AccessionIndex, ComparesNumbersExactlyOnceTrimmed) {
+  AccessionIndex index;
+  EXPECT_TRUE(index.insert("WOS:000123", "smith2003"));
+  EXPECT_TRUE(index.insert(" wos:000123\t\n", "jones2001"));  // another number: case counts
+  EXPECT_FALSE(index.insert("WOS:000123  ", "other"));        // the first entry keeps it
+  EXPECT_FALSE(index.insert(" \r\n", "empty"));
+  EXPECT_EQ(index.size(), 2u);
+  EXPECT_EQ(index.keyOf("WOS:000123"), "smith2003");
+  EXPECT_EQ(index.keyOf("WOS:000123 \r"), "smith2003");
+  EXPECT_EQ(index.keyOf("wos:000123"), "jones2001");
+  EXPECT_EQ(index.keyOf("WOS:00012"), std::nullopt);
+  EXPECT_EQ(index.keyOf("WOS:0001234"), std::nullopt);
+  EXPECT_EQ(index.keyOf("WOS: 000123"), std::nullopt);
+  EXPECT_EQ(index.keyOf(""), std::nullopt);
+  // Places count the numbers added, not the inserts refused.
+  EXPECT_EQ(index.placeOf("WOS:000123\n"), 0u);
+  EXPECT_EQ(index.placeOf("wos:000123"), 1u);
+  EXPECT_EQ(index.placeOf("WOS:00012"), std::nullopt);
+}
+
+// Enough numbers to grow the table many times, each found with its key.
+TEST(AccessionIndex, KeepsEveryNumberAsTheTableGrows) {
+  AccessionIndex index;
+  const auto number = [](int i) { return "WOS:" + std::to_string(1000000 + i); };
+  for (int i = 0; i < 100000; ++i) ASSERT_TRUE(index.insert(number(i), "k" + std::to_string(i)));
+  EXPECT_EQ(index.size(), 100000u);
+  for (int i = 0; i < 100000; i += 7) {
+    ASSERT_EQ(index.keyOf(number(i)), "k" + std::to_string(i));
+    ASSERT_EQ(index.placeOf(number(i)), static_cast<std::size_t>(i));
+  }
+  EXPECT_EQ(index.keyOf(number(100000)), std::nullopt);
+}
+
 // The rule written out directly: for each record with an entry, in order,
 // a taken key becomes its base plus the first suffix that gives a key not
 // taken and not held by any entry of the run.
@@ -311,7 +561,8 @@ TEST(AvoidTakenKeys, MatchesTheDirectRuleOnRandomLists) {
     for (std::size_t i = 0; i < count; ++i) hasEntry[i] = random() % 5 != 0;
 
     SuffixedKeys run = suffixed(original);
-    const std::vector<std::string> want = movedOffTakenKeys(run.keys, run.baseSizes, hasEntry, fileKeys);
+    const std::vector<std::string> want =
+        movedOffTakenKeys(run.keys, run.baseSizes, hasEntry, fileKeys);
     KeySet taken;
     for (const std::string& key : fileKeys) taken.insert(key);
     avoidTakenKeys(run.keys, run.baseSizes, hasEntry, taken);

@@ -170,19 +170,24 @@ int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) 
 // Reads the output's keys and appends the export's entries to it.
 std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output, RunSinks& sinks,
                                      const std::string& inputName, const Options& options) {
+  RunSetting setting;
+  if (options.full) setting.profile = &kFullProfile;
   KeySet keysInOutput;
+  // Only a profile that writes no paper twice needs the output's papers.
+  AccessionIndex accessionsInOutput;
+  AccessionIndex* accessions =
+      setting.profile->accession != nullptr ? &accessionsInOutput : nullptr;
   if (output.isEarlierRegularFile()) {
-    if (const Status read = output.readKeys(keysInOutput); !read.ok()) {
+    if (const Status read = output.readKeys(keysInOutput, accessions); !read.ok()) {
       return Failure{read, output.name()};
     }
   }
   // Entries written to standard output must not be broken up by the listing.
   if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;
-  RunSetting setting;
   if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
   setting.keysInOutput = &keysInOutput;
+  setting.accessionsInOutput = accessions;
   setting.outputName = output.name();
-  if (options.full) setting.profile = &kFullProfile;
   const int status = convertExport(in, *sinks.console, sinks.entries, setting);
   sinks.entriesFile.flush();
   sinks.flushMessages();

@@ -14,7 +14,7 @@ namespace refloom {
 namespace {
 
 // What each byte may be in an entry opening.
-enum ByteClass : std::uint8_t { kWhiteSpace = 1, kTypeByte = 2, kKeyByte = 4 };
+enum ByteClass : std::uint8_t { kWhiteSpace = 1, kTypeByte = 2, kKeyByte = 4, kNameByte = 8 };
 
 constexpr std::array<std::uint8_t, 256> makeByteClasses() {
   std::array<std::uint8_t, 256> classes{};
@@ -28,15 +28,55 @@ constexpr std::array<std::uint8_t, 256> makeByteClasses() {
   for (const char c : std::string_view(",{}()\"=%#~\\^")) {
     classes[static_cast<unsigned char>(c)] &= static_cast<std::uint8_t>(~kKeyByte);
   }
+  // Every byte that may stand in ", library " before a field's '='.
+  for (const char c : std::string_view(", \t\r\n\f\vlibraryLIBRARY")) {
+    classes[static_cast<unsigned char>(c)] |= kNameByte;
+  }
   return classes;
 }
 
 constexpr std::array<std::uint8_t, 256> kByteClasses = makeByteClasses();
 
+bool isOf(char c, ByteClass byteClass) {
+  return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+// The first `c` in [at, end), or nullptr.
+const char* find(const char* at, const char* end, char c) {
+  return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+}
+
 // The first byte from `at` that is not of `byteClass`, or `end`.
 const char* skip(const char* at, const char* end, ByteClass byteClass) {
-  while (at < end && (kByteClasses[static_cast<unsigned char>(*at)] & byteClass) != 0) ++at;
+  while (at < end && isOf(*at, byteClass)) ++at;
   return at;
+}
+
+// The states of reading ", library " up to a '=': none of it, the comma
+// (and white space), then 1 to 7 letters of the name; after all 7 white
+// space may follow.
+constexpr std::uint8_t kNoName = 0;
+constexpr std::uint8_t kAfterComma = 1;
+constexpr std::string_view kLibrary = "library";
+constexpr std::uint8_t kWholeName = kAfterComma + kLibrary.size();
+
+std::uint8_t nextNameState(std::uint8_t state, char c) {
+  if (c == ',') return kAfterComma;
+  if (state == kNoName) return kNoName;
+  if (state == kAfterComma || state == kWholeName) {
+    if (isOf(c, kWhiteSpace)) return state;
+    if (state == kWholeName) return kNoName;
+  }
+  return ascii::toLower(c) == kLibrary[state - kAfterComma] ? static_cast<std::uint8_t>(state + 1)
+                                                            : kNoName;
+}
+
+// Whether the text before a '=' in [from, to) may end ", library ": it
+// ends in a 'y' after white space, or is all white space. Most '='s are of
+// other fields, and this tells them at a glance.
+bool mayEndTheName(const char* from, const char* to) {
+  while (to > from && isOf(to[-1], kWhiteSpace)) --to;
+  return to == from || ascii::toLower(to[-1]) == 'y';
 }
 
 }  // namespace
@@ -55,14 +95,15 @@ bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
          ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
-bool KeySet::insert(std::string_view key) {
+bool KeySet::insert(std::string_view key) { return insertHashed(key, hashOf(key)); }
+
+bool KeySet::insertHashed(std::string_view key, std::uint64_t hash) {
   // At most half full, so that probes stay short.
   if ((keys_.size() + 1) * 2 > table_.capacity()) {
     table_.rebuild(
         table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
         [&](Slot slot) { return keys_[slot.keyNumber - 1].hash; });
   }
-  const std::uint64_t hash = hashOf(key);
   Slot& at = table_.find(hash, holding(key, hash));
   if (!at.empty()) return false;
   keys_.push_back({text_.size(), key.size(), hash});
@@ -179,8 +220,158 @@ std::optional<std::string> entryKeyOf(std::string_view text) {
   return std::string(opening.key());
 }
 
+std::string_view trimmedAccession(std::string_view accession) {
+  const char* begin = skip(accession.data(), accession.data() + accession.size(), kWhiteSpace);
+  const char* end = accession.data() + accession.size();
+  while (end > begin && isOf(end[-1], kWhiteSpace)) --end;
+  return {begin, static_cast<std::size_t>(end - begin)};
+}
+
+std::uint64_t AccessionIndex::hashOf(std::string_view accession) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char c : accession) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash ^ (hash >> 29);
+}
+
+bool AccessionIndex::insert(std::string_view accession, std::string_view key) {
+  accession = trimmedAccession(accession);
+  if (accession.empty()) return false;
+  return insertHashed(accession, key, hashOf(accession));
+}
+
+bool AccessionIndex::insertHashed(std::string_view accession, std::string_view key,
+                                  std::uint64_t hash) {
+  // At most half full, so that probes stay short.
+  if ((accessions_.size() + 1) * 2 > table_.capacity()) {
+    table_.rebuild(
+        table_.capacity() == 0 ? 64 : table_.capacity() * 2, [](Slot) { return true; },
+        [](Slot slot) { return slot.hashBits; });
+  }
+  Slot& at = table_.find(hash, holding(accession, hash));
+  if (!at.empty()) return false;
+  accessions_.push_back({text_.size(), accession.size(), key.size(), hash});
+  text_.append(accession);
+  text_.append(key);
+  table_.fill(
+      at, Slot{static_cast<std::uint32_t>(accessions_.size()), static_cast<std::uint32_t>(hash)});
+  return true;
+}
+
+std::optional<std::size_t> AccessionIndex::placeOf(std::string_view accession) const {
+  accession = trimmedAccession(accession);
+  if (accessions_.empty() || accession.empty()) return std::nullopt;
+  const std::uint64_t hash = hashOf(accession);
+  const Slot slot = table_.find(hash, holding(accession, hash));
+  if (slot.empty()) return std::nullopt;
+  return slot.number - 1;
+}
+
+std::optional<std::string_view> AccessionIndex::keyOf(std::string_view accession) const {
+  const std::optional<std::size_t> place = placeOf(accession);
+  if (!place) return std::nullopt;
+  const Accession& found = accessions_[*place];
+  return std::string_view(text_.data() + found.offset + found.size, found.keySize);
+}
+
+void LibraryValue::start() {
+  stage_ = Stage::kBeforeValue;
+  depth_ = 0;
+  held_.clear();
+  value_ = {};
+}
+
+const char* LibraryValue::closeWith(const char* at, std::string_view lastBytes) {
+  stage_ = Stage::kClosed;
+  if (held_.empty()) {
+    value_ = lastBytes;
+  } else {
+    held_.append(lastBytes);
+    value_ = held_;
+  }
+  return at;
+}
+
+const char* LibraryValue::advance(const char* at, const char* end) {
+  if (stage_ == Stage::kClosed) return at;
+  if (stage_ == Stage::kBeforeValue) {
+    at = skip(at, end, kWhiteSpace);
+    if (at == end) return nullptr;
+    if (*at == '{') {
+      stage_ = Stage::kBraced;
+    } else if (*at == '"') {
+      stage_ = Stage::kQuoted;
+    } else {
+      return closeWithNone(at);
+    }
+    ++at;
+  }
+  return readDelimited(at, end);
+}
+
+// A value is short, so it is read byte by byte; one longer than
+// kLongestAccession gives none, and the rest is read as any other text.
+const char* LibraryValue::readDelimited(const char* at, const char* end) {
+  const char* from = at;
+  const std::size_t room = kLongestAccession - held_.size();
+  const char* limit = at + std::min(room, static_cast<std::size_t>(end - at));
+  for (; at < limit; ++at) {
+    const char c = *at;
+    if (c == '{') {
+      ++depth_;
+    } else if (c == '}' && depth_ > 0) {
+      --depth_;
+    } else if (c == '}' && stage_ == Stage::kQuoted) {
+      return closeWithNone(at + 1);  // a '}' that closes no brace spoils a quoted value
+    } else if (c == '}' || (c == '"' && depth_ == 0 && stage_ == Stage::kQuoted)) {
+      return closeWith(at + 1, {from, static_cast<std::size_t>(at - from)});
+    }
+  }
+  if (static_cast<std::size_t>(limit - from) == room) return closeWithNone(limit);
+  held_.append(from, end);
+  return nullptr;
+}
+
+const char* LibraryValue::closeWithNone(const char* at) {
+  held_.clear();
+  return closeWith(at, {});
+}
+
+void LibraryValue::endInput() { closeWithNone(nullptr); }
+
 void EntryKeyScanner::take(std::string_view key) {
-  if (!key.empty()) keys_.insert(key);
+  if (key.empty()) return;
+  putHeldKey();
+  heldKey_.assign(key);
+  heldKeyHash_ = KeySet::hashOf(key);
+  keys_.prefetch(heldKeyHash_);
+  holdsKey_ = true;
+  if (accessions_ != nullptr) {
+    lastKey_.assign(key);
+    hasKey_ = true;
+  }
+}
+
+void EntryKeyScanner::putHeldKey() {
+  if (!holdsKey_) return;
+  keys_.insertHashed(heldKey_, heldKeyHash_);
+  holdsKey_ = false;
+}
+
+void EntryKeyScanner::takeAccession(std::string_view key) {
+  const std::string_view accession = trimmedAccession(value_.value());
+  if (accession.empty()) return;
+  putHeldAccession();
+  heldAccession_.assign(accession);
+  heldAccessionKey_.assign(key);
+  heldAccessionHash_ = AccessionIndex::hashOf(accession);
+  accessions_->prefetch(heldAccessionHash_);
+  holdsAccession_ = true;
+}
+
+void EntryKeyScanner::putHeldAccession() {
+  if (!holdsAccession_) return;
+  accessions_->insertHashed(heldAccession_, heldAccessionKey_, heldAccessionHash_);
+  holdsAccession_ = false;
 }
 
 void EntryKeyScanner::feed(std::string_view block) {
@@ -188,12 +379,37 @@ void EntryKeyScanner::feed(std::string_view block) {
   const char* end = begin + block.size();
   // An opening held over from the last block reads on into this one; an '@'
   // in the key bytes it held may open another that reads on in turn.
+  bool openThroughout = false;
   while (opening_.isOpen()) {
-    if (opening_.advance(begin, end) == nullptr) return;
+    if (opening_.advance(begin, end) == nullptr) {
+      openThroughout = true;
+      break;
+    }
     take(opening_.key());
     scanHeldKey();
   }
-  scanSigns(begin, end);
+  if (accessions_ == nullptr) {
+    if (!openThroughout) scanSigns(begin, end);
+    return;
+  }
+  // A value held over reads on whatever else is open: it began before any
+  // opening still open, or holds it.
+  const char* fieldsFrom = begin;
+  NameState state = carried_;
+  if (value_.isOpen()) {
+    fieldsFrom = value_.advance(begin, end);
+    if (fieldsFrom != nullptr) takeAccession(valueKey_);
+    state = kNoName;
+  }
+  if (openThroughout) {
+    // Every later '@' lies in the key the opening holds, and no ',' or '='
+    // can stand in an opening.
+    carried_ = kNoName;
+  } else if (fieldsFrom == nullptr) {
+    scanSigns(begin, end);
+  } else {
+    scanSignsAndFields(begin, fieldsFrom, state, end);
+  }
 }
 
 void EntryKeyScanner::finish() {
@@ -202,6 +418,10 @@ void EntryKeyScanner::finish() {
     take(opening_.key());
     scanHeldKey();
   }
+  // A value that the input ends is none.
+  if (value_.isOpen()) value_.endInput();
+  putHeldKey();
+  if (accessions_ != nullptr) putHeldAccession();
 }
 
 void EntryKeyScanner::scanHeldKey() {
@@ -212,18 +432,61 @@ void EntryKeyScanner::scanHeldKey() {
   scanSigns(rest.data(), rest.data() + rest.size());
 }
 
+bool EntryKeyScanner::followSign(const char* sign, const char* end) {
+  opening_.start();
+  if (opening_.advance(sign + 1, end) == nullptr) return false;
+  take(opening_.key());
+  return true;
+}
+
 void EntryKeyScanner::scanSigns(const char* at, const char* end) {
-  while (at < end) {
-    const void* found = std::memchr(at, '@', static_cast<std::size_t>(end - at));
-    if (found == nullptr) return;
-    const char* sign = static_cast<const char*>(found);
-    opening_.start();
+  while (const char* sign = find(at, end, '@')) {
     // Still open at the end: every later '@' here lies in the key it holds.
-    if (opening_.advance(sign + 1, end) == nullptr) return;
-    take(opening_.key());
+    if (!followSign(sign, end)) return;
     // The next '@' may lie inside the key just read.
     at = sign + 1;
   }
+}
+
+// Every opening closes at the next '=' at the latest (no part of it may hold
+// one), so the '@'s before each '=' are followed first and the key of the
+// entry a field stands in is known when the field is read.
+void EntryKeyScanner::scanSignsAndFields(const char* signsFrom, const char* fieldsFrom,
+                                         NameState state, const char* end) {
+  const char* sign = find(signsFrom, end, '@');
+  const char* nameFrom = fieldsFrom;  // where the text before the next '=' is read from
+  while (const char* equals = find(fieldsFrom, end, '=')) {
+    for (; sign != nullptr && sign < equals; sign = find(sign + 1, end, '@')) {
+      followSign(sign, end);
+    }
+    fieldsFrom = equals + 1;
+    if (hasKey_ && mayEndTheName(nameFrom, equals) &&
+        nameStateAfter(nameFrom, equals, state) == kWholeName) {
+      value_.start();
+      fieldsFrom = value_.advance(equals + 1, end);
+      if (fieldsFrom == nullptr) {
+        // The '@'s after the field are followed before it closes.
+        valueKey_ = lastKey_;
+        break;
+      }
+      takeAccession(lastKey_);
+    }
+    nameFrom = fieldsFrom;
+    state = kNoName;
+  }
+  if (fieldsFrom != nullptr) carried_ = nameStateAfter(nameFrom, end, state);
+  if (sign != nullptr) scanSigns(sign, end);
+}
+
+// Only the bytes of ", library " after the last other byte matter, so the
+// state is read forward from there (or from `from`, in `state`).
+EntryKeyScanner::NameState EntryKeyScanner::nameStateAfter(const char* from, const char* to,
+                                                           NameState state) const {
+  const char* at = to;
+  while (at > from && isOf(at[-1], kNameByte)) --at;
+  if (at > from) state = kNoName;
+  for (; at < to; ++at) state = nextNameState(state, *at);
+  return state;
 }
 
 std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,

@@ -29,6 +29,14 @@ class KeySet {
   std::size_t size() const { return keys_.size(); }
 
  private:
+  // The scanner fetches a key's slot ahead and puts the key in later.
+  friend class EntryKeyScanner;
+  void prefetch(std::uint64_t hash) const {
+    if (table_.capacity() != 0) table_.prefetch(hash);
+  }
+  // insert() for a key whose hash is `hash`.
+  bool insertHashed(std::string_view key, std::uint64_t hash);
+
   struct Key {
     std::size_t offset;
     std::size_t size;
@@ -102,28 +110,173 @@ class EntryOpening {
 // the end of the input; none unless `text` starts with '@'.
 std::optional<std::string> entryKeyOf(std::string_view text);
 
+// The longest accession number kept: a longer `library` value gives none,
+// so that a hostile file cannot make the scanner hold more.
+inline constexpr std::size_t kLongestAccession = std::size_t{4} << 10;
+
+// An accession number as it is compared: white space (space, tab, CR, LF,
+// FF, VT) trimmed from both ends, as BibTeX trims a value; every other byte
+// counts as written, case included.
+std::string_view trimmedAccession(std::string_view accession);
+
+// Accession numbers, each with the key of the entry that holds it. Numbers
+// are compared exactly (after trimmedAccession); the texts are copied end to
+// end into one text behind an open-addressing table, as in KeySet.
+class AccessionIndex {
+ public:
+  // Adds `accession` as held by the entry `key`; false, and nothing changed,
+  // when the number is there already (the first entry that holds it stays)
+  // or is empty once trimmed.
+  bool insert(std::string_view accession, std::string_view key);
+  // The key of the entry that holds `accession`, none when no entry does;
+  // the view is valid until the next insert.
+  std::optional<std::string_view> keyOf(std::string_view accession) const;
+  // Where `accession` came among the numbers put in (from 0, one for each
+  // insert that added one), none when it is not there.
+  std::optional<std::size_t> placeOf(std::string_view accession) const;
+  std::size_t size() const { return accessions_.size(); }
+
+ private:
+  // The scanner fetches a number's slot ahead and puts the number in later.
+  friend class EntryKeyScanner;
+  void prefetch(std::uint64_t hash) const {
+    if (table_.capacity() != 0) table_.prefetch(hash);
+  }
+  // insert() for a number already trimmed and not empty, whose hash is `hash`.
+  bool insertHashed(std::string_view accession, std::string_view key, std::uint64_t hash);
+
+  struct Accession {
+    std::size_t offset;  // of the number, followed by the key, in text_
+    std::size_t size;
+    std::size_t keySize;
+    std::uint64_t hash;
+  };
+  // The low half of the hash beside the number, so that probing and
+  // growing the table seldom reach into accessions_.
+  struct Slot {
+    std::uint32_t number = 0;  // in accessions_, plus one; 0 is an empty slot
+    std::uint32_t hashBits = 0;
+    bool empty() const { return number == 0; }
+  };
+  static std::uint64_t hashOf(std::string_view accession);
+  std::string_view textOf(const Accession& accession) const {
+    return {text_.data() + accession.offset, accession.size};
+  }
+  auto holding(std::string_view accession, std::uint64_t hash) const {
+    return [this, accession, hash](Slot slot) {
+      if (slot.hashBits != static_cast<std::uint32_t>(hash)) return false;
+      const Accession& candidate = accessions_[slot.number - 1];
+      return candidate.hash == hash && textOf(candidate) == accession;
+    };
+  }
+
+  std::string text_;
+  std::vector<Accession> accessions_;
+  OpenTable<Slot> table_;
+};
+
+// The value of a `library` field, read from the byte after its '=' as
+// BibTeX reads a delimited value: optional white space, then '{' up to its
+// matching '}', or '"' up to the next '"' outside braces; braces inside are
+// kept as written. Any other value (a number, a macro) gives none, and of a
+// value joined with '#' only the first part is read. Follows one value over
+// blocks of any size, holding at most kLongestAccession bytes.
+class LibraryValue {
+ public:
+  void start();
+  bool isOpen() const { return stage_ != Stage::kClosed; }
+  // Reads on over [at, end): returns the byte after the value (or the one
+  // that shows there is none), or nullptr when it is still open at `end`.
+  const char* advance(const char* at, const char* end);
+  // The input has ended: a value still open is none.
+  void endInput();
+  // Once closed: the value, empty for none; valid until start().
+  std::string_view value() const { return value_; }
+
+ private:
+  enum class Stage : std::uint8_t { kClosed, kBeforeValue, kBraced, kQuoted };
+
+  const char* closeWith(const char* at, std::string_view lastBytes);
+  const char* closeWithNone(const char* at);
+  const char* readDelimited(const char* at, const char* end);
+
+  Stage stage_ = Stage::kClosed;
+  std::size_t depth_ = 0;  // of braces inside the value's delimiters
+  std::string held_;       // the value's bytes from earlier blocks
+  std::string_view value_;
+};
+
 // Collects the keys of the entries in a BibTeX file fed to it in blocks of
 // any size: at every '@' of the file (found with memchr), wherever it
 // stands, the key the rule above finds there. A file costs little more
-// than reading it, and what is kept between blocks stays within
+// than reading it, and what is kept between blocks stays within two times
 // kLongestKey bytes.
+//
+// Given an AccessionIndex, the same pass also collects the accession
+// numbers of the entries: each `library` field, the name in any case, with
+// white space or none around it, after a ',' and white space or none, then
+// '=' and a value that LibraryValue reads, gives its value (trimmed, not
+// empty) with the key of the last '@' before it that gave a key; a field
+// before any key gives none. The fields are found at each '=' (with
+// memchr) by looking back for the name and its comma. As with keys this
+// finds a little more than BibTeX reads: it does not follow braces, so
+// `note = {a, library = {X}}` counts, though `title = {library = {X}}`
+// does not (no comma before the name). What is kept between blocks then
+// grows by at most two times kLongestAccession bytes and two keys.
 class EntryKeyScanner {
  public:
-  explicit EntryKeyScanner(KeySet& keys) : keys_(keys) {}
+  explicit EntryKeyScanner(KeySet& keys, AccessionIndex* accessions = nullptr)
+      : keys_(keys), accessions_(accessions) {}
   void feed(std::string_view block);
   // The file has ended: a key that runs to its end counts too.
+  // The keys and accessions are all in their sets once this returns.
   void finish();
 
  private:
+  // How far the text before a '=' has come in ", library " (the name in any
+  // case, white space or none around it); see nameStateAfter.
+  using NameState = std::uint8_t;
+
   // Follows every '@' in [at, end); the last may stay open past `end`.
   void scanSigns(const char* at, const char* end);
+  // Follows the opening at `sign`: false when it is still open at `end`.
+  bool followSign(const char* sign, const char* end);
   // After an opening held over from earlier blocks closed: the '@'s in the
   // key bytes it held.
   void scanHeldKey();
+  // Takes the key of an opening just closed; like accessions, it is put
+  // into the set when the next one comes or the file ends.
   void take(std::string_view key);
+  void putHeldKey();
+  // The rest of a block: the '@'s from `signsFrom` and the library fields
+  // from `fieldsFrom` (whose first byte follows one in `state`), in the
+  // order they stand.
+  void scanSignsAndFields(const char* signsFrom, const char* fieldsFrom, NameState state,
+                          const char* end);
+  // The value just closed, as held by the entry `key`.
+  // Its slot in the index is fetched now and it is put in when the next one
+  // comes or the file ends, so that the wait for memory overlaps the scan.
+  void takeAccession(std::string_view key);
+  void putHeldAccession();
+  // The state after [from, to), whose first byte follows one in `state`.
+  NameState nameStateAfter(const char* from, const char* to, NameState state) const;
 
   KeySet& keys_;
   EntryOpening opening_;
+  bool holdsKey_ = false;
+  std::string heldKey_;  // taken, not yet in keys_
+  std::uint64_t heldKeyHash_ = 0;
+
+  AccessionIndex* accessions_;
+  bool hasKey_ = false;
+  std::string lastKey_;    // of the last '@' that gave a key
+  NameState carried_ = 0;  // the state at the end of the last block
+  LibraryValue value_;
+  std::string valueKey_;  // the key of a value still open at the end of a block
+  bool holdsAccession_ = false;
+  std::string heldAccession_;  // found, not yet in the index
+  std::string heldAccessionKey_;
+  std::uint64_t heldAccessionHash_ = 0;
 };
 
 // A key that was changed because it was taken.

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
 #include "isi/raw_record.h"
@@ -67,13 +70,116 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
 }
 
+// Finds the records whose paper is written already: in the output file
+// before the run, or by an earlier record of the run. Papers are told apart
+// by their accession numbers as the entry writes them in `library`, so that
+// they compare with the values read back from the file.
+class RepeatedPapers {
+ public:
+  explicit RepeatedPapers(const RunSetting& setting) : setting_(setting) {}
+
+  // Whether `record`, which gives an entry and would be listed as record
+  // `number`, repeats a paper; if not, its paper counts as written by it.
+  bool isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number);
+  // Tells the user of every record not written, with the keys as given at
+  // last, then how many there were.
+  void report(const std::vector<std::string>& keys) const;
+
+ private:
+  struct Repeat {
+    std::uint64_t line;
+    std::string accession;  // as the export gives it
+    bool inOutput;
+    std::string keyInOutput;    // when it is in the output
+    std::size_t earlierRecord;  // when it came earlier in the run
+  };
+  // `accession` as read back from a `library` value; empty for none.
+  std::string_view writtenForm(std::string_view accession);
+  void reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const;
+  void reportCount() const;
+
+  const RunSetting& setting_;
+  // The papers written in the run, and for each the number of its record.
+  AccessionIndex writtenInRun_;
+  std::vector<std::size_t> recordsWritten_;
+  std::vector<Repeat> repeats_;
+  std::size_t inOutput_ = 0;
+  std::string written_;  // working storage for writtenForm
+};
+
+std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
+  written_.resize(escapedSize(accession));
+  putEscaped(written_.data(), accession);
+  const std::string_view trimmed = trimmedAccession(written_);
+  // The scanner keeps no longer value, so such a paper is never compared.
+  return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};
+}
+
+bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number) {
+  const RecordText accessionText = setting_.profile->accession;
+  if (accessionText == nullptr) return false;
+  const std::string_view accession = record.*accessionText;
+  const std::string_view written = writtenForm(accession);
+  if (written.empty()) return false;
+  if (setting_.accessionsInOutput != nullptr) {
+    if (const auto key = setting_.accessionsInOutput->keyOf(written)) {
+      repeats_.push_back(
+          {line, std::string(trimmedAccession(accession)), true, std::string(*key), 0});
+      ++inOutput_;
+      return true;
+    }
+  }
+  if (const auto place = writtenInRun_.placeOf(written)) {
+    repeats_.push_back(
+        {line, std::string(trimmedAccession(accession)), false, {}, recordsWritten_[*place]});
+    return true;
+  }
+  writtenInRun_.insert(written, {});
+  recordsWritten_.push_back(number);
+  return false;
+}
+
+void RepeatedPapers::report(const std::vector<std::string>& keys) const {
+  if (repeats_.empty() || !setting_.warnings.enabled()) return;
+  for (const Repeat& repeat : repeats_) reportOne(repeat, keys);
+  reportCount();
+}
+
+// "WOS:... is already in OUT as KEY; not written again"
+void RepeatedPapers::reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const {
+  std::string text = repeat.accession;
+  text.append(" is already ");
+  if (repeat.inOutput) {
+    text.append("in ").append(setting_.outputName).append(" as ").append(repeat.keyInOutput);
+  } else {
+    text.append("earlier in ").append(setting_.warnings.inputName());
+    text.append(" as ").append(keys[repeat.earlierRecord]);
+  }
+  text.append("; not written again");
+  setting_.warnings.sayAtLine(repeat.line, text);
+}
+
+// "N papers already in OUT or earlier in NAME were not written again"
+void RepeatedPapers::reportCount() const {
+  const std::size_t count = repeats_.size();
+  std::string text = std::to_string(count);
+  text.append(count == 1 ? " paper already " : " papers already ");
+  if (inOutput_ > 0) text.append("in ").append(setting_.outputName);
+  if (inOutput_ > 0 && inOutput_ < count) text.append(" or ");
+  if (inOutput_ < count) text.append("earlier in ").append(setting_.warnings.inputName());
+  text.append(count == 1 ? " was not written again" : " were not written again");
+  setting_.warnings.say(text);
+}
+
 // Reads every record of the export into `records` as the run's profile
 // makes them, telling the user of each record skipped and each that gives
-// no entry. True when a last scan found no record: that leaves an empty key
-// behind, never listed, but still a later key when suffixes are given.
-// `raw` and `record` are working storage.
+// no entry, and leaving out those that repeat a paper. True when a last
+// scan found no record: that leaves an empty key behind, never listed, but
+// still a later key when suffixes are given. `raw` and `record` are working
+// storage.
 bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting,
-                 RecordList& records, RawRecord& raw, ArticleRecord& record) {
+                 RecordList& records, RepeatedPapers& repeats, RawRecord& raw,
+                 ArticleRecord& record) {
   const Profile& profile = *setting.profile;
   const std::string noEntry = noEntryWarning(profile);
   RecordReader reader(in, profile.read, setting.warnings);
@@ -85,7 +191,11 @@ bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting
       reportSkippedRecord(console, raw.type);
     } else {
       profile.buildEntry(raw, record);
-      if (!givesEntry(profile, record)) setting.warnings.sayAtLine(raw.line, noEntry);
+      if (!givesEntry(profile, record)) {
+        setting.warnings.sayAtLine(raw.line, noEntry);
+      } else if (repeats.isRepeat(record, raw.line, records.size())) {
+        continue;
+      }
     }
     // A skipped record is still listed, with an empty key and no entry.
     records.add(record);
@@ -131,13 +241,15 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   RecordList records(*setting.profile->layout);
   RawRecord raw;
   ArticleRecord record;
-  const bool trailingEmptyKey = readRecords(in, console, setting, records, raw, record);
+  RepeatedPapers repeats(setting);
+  const bool trailingEmptyKey = readRecords(in, console, setting, records, repeats, raw, record);
   if (in.readError() != 0) return 1;
 
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
+  repeats.report(keys);
 
   std::string keyLine;
   std::string opening;

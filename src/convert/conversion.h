@@ -17,9 +17,11 @@ namespace refloom {
 // What a run knows besides the export: where its warnings go, what the
 // output file holds already and what it makes of the export.
 struct RunSetting {
-  Warnings warnings;                       // none unless set
-  const KeySet* keysInOutput = nullptr;    // keys of the entries already in the output
-  std::string_view outputName;             // as the user named it, for warnings
+  Warnings warnings;                     // none unless set
+  const KeySet* keysInOutput = nullptr;  // keys of the entries already in the output
+  // Their accession numbers, for a profile that writes no paper twice.
+  const AccessionIndex* accessionsInOutput = nullptr;
+  std::string_view outputName;                // as the user named it, for warnings
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
 };
 
@@ -46,8 +48,11 @@ void initRead(InputStream& in, OutputSink& console);
 // record with an author on `entries`; with the full profile, an entry of the
 // type that fits every record with an author, a group author or a title, and
 // no non-journal message. Keys already in the output, or given to an earlier
-// entry of the run, are not given again. Returns the exit status: 0, or 1
-// when the input failed to read (then no key or entry is written). Each
+// entry of the run, are not given again. With a profile that tells papers
+// apart, a record whose paper is in the output or was written earlier in the
+// run gets no key line, no key and no entry, and a warning. Returns the exit
+// status: 0, or 1 when the input failed to read (then no key or entry is
+// written). Each
 // entry reaches `entries` in two writes: its opening ("@article { " or the
 // like) with the key, then the rest of the entry up to its closing "}\n\n".
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,

@@ -13,7 +13,8 @@
 namespace refloom {
 
 const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
-const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout};
+const Profile kFullProfile{
+    {&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, &ArticleRecord::accession};
 
 namespace {
 

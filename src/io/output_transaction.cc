@@ -115,9 +115,9 @@ bool OutputTransaction::isSameFileAs(int fd) const {
   return fd_ >= 0 && platform::identityOf(fd, other) == 0 && isSameFile(other, identity_);
 }
 
-Status OutputTransaction::readKeys(KeySet& keys) {
+Status OutputTransaction::readKeys(KeySet& keys, AccessionIndex* accessions) {
   if (!readable_) return Status::failed(Status::What::kRead, EACCES);
-  EntryKeyScanner scanner(keys);
+  EntryKeyScanner scanner(keys, accessions);
   // Only what the file held before the run: this run's entries are not there
   // yet, and the lock keeps others out.
   for (std::int64_t at = 0; at < identity_.size;) {

@@ -39,8 +39,9 @@ class OutputTransaction {
   bool isEarlierRegularFile() const { return !created_ && identity_.regular; }
   bool createdIt() const { return created_; }
   bool isSameFileAs(int fd) const;
-  // Reads the keys of the entries the file held before the run.
-  Status readKeys(KeySet& keys);
+  // Reads the keys of the entries the file held before the run and, given
+  // an index, their accession numbers in the same pass.
+  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr);
 
   // Ends the run's hold on the file, keeping what it added. A close that
   // fails leaves the transaction open for rollBack().

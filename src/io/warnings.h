@@ -19,6 +19,7 @@ class Warnings {
   Warnings(OutputSink& sink, std::string_view inputName) : sink_(&sink), inputName_(inputName) {}
 
   bool enabled() const { return sink_ != nullptr; }
+  std::string_view inputName() const { return inputName_; }
   // "refloom: warning: TEXT"
   void say(std::string_view text) const;
   // "refloom: warning: INPUT: line N: TEXT"
