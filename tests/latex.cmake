@@ -209,6 +209,24 @@ foreach(style IN LISTS refloom_latex_full_styles)
   endif()
 endforeach()
 
+# What a reader sees of the complete entries of each real export, compared
+# with its records (latex_full_reading_check.sh): title capitals, the case
+# of journal and book names, AF's given names, the printed DOIs.
+if(refloom_latex_exports)
+  foreach(export_file IN LISTS refloom_latex_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    set(test_name latex.full.reading.${export_stem})
+    add_test(NAME ${test_name}
+             COMMAND bash ${refloom_latex_scripts}/latex_full_reading_check.sh
+                     $<TARGET_FILE:refloom> ${export_file})
+    refloom_latex_test_properties(${test_name} biblatex)
+  endforeach()
+else()
+  add_test(NAME latex.full.reading.real_exports
+           COMMAND bash ${refloom_latex_scripts}/latex_full_reading_check.sh
+                   $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+  refloom_latex_test_properties(latex.full.reading.real_exports plain)
+endif()
 
 add_test(NAME latex.append_all
          COMMAND bash ${refloom_latex_scripts}/append_check.sh

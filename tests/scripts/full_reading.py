@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The refloom authors
+# SPDX-License-Identifier: MIT
+"""Reads back what a reader sees of the complete entries (refloom --full) of
+one export and compares it with what the export's records say:
+
+    full_reading.py doi-bib ENTRIES_BIB OUT_BIB
+    full_reading.py check EXPORT ENTRIES_BIB PLAIN_BBL DOI_TEXT
+
+doi-bib writes, for each entry of ENTRIES_BIB that has a doi, a @misc of
+the same key holding that doi field byte for byte and the title
+"Key:KEY", so that biblatex prints each DOI on a line of its own beside its
+key (DOI_TEXT is pdftotext's text of that document).
+
+check traces every entry to its record through the accession number that
+--full writes to `library` (the record's UT) and fails, naming a few of each
+kind, on:
+  - a title word that holds an upper-case ASCII letter right after a letter
+    or digit (RIS, MU-MIMO, CoPt, TiO2) and has lost a capital in plain's
+    .bbl (titles with no lower-case letter are left out);
+  - a journal, booktitle or series name holding, other than as its first or
+    last word, a capitalised word of the small words (Of, And, De, Van ...),
+    or a word that the record's JI spells with two or more capitals (IEEE,
+    PLoS) in another case; the name must also read so in plain's .bbl
+    wherever plain prints it;
+  - an entry whose record has AF lines in full form (holding a lower-case
+    letter) whose names in plain's .bbl lack an AF line's given names;
+  - a doi holding a brace or a backslash, and a DOI that biblatex prints
+    other than as the export's DI (with { } \\ % # and the space written
+    %7B %7D %5C %25 %23 %20, the only bytes a resolver needs encoded);
+  - an @article whose record has a JI and whose shortjournal is not that JI.
+Everything is computed here from the export's lines, without refloom's code.
+"""
+import re
+import sys
+import unicodedata
+
+SMALL_WORDS = set(
+    "a an and as at by for from in into of on or the to with "
+    "de des du la le les et und der die das für y di da del della do dos van von".split())
+# Society names that a careful writer spells so even where no JI does.
+SOCIETIES = set("IEEE ACM SPIE ASME AIAA AIP IOP ACS RSC IET OSA SIAM MDPI BMC".split())
+INNER_CAPITAL = re.compile(r"[A-Za-z0-9][A-Z]")
+LEADING_PUNCTUATION = "([{\"'`"
+TRAILING_PUNCTUATION = ")]}\"'.,;:!?"
+DOI_ENCODED = {"{": "%7B", "}": "%7D", "\\": "%5C", "%": "%25", "#": "%23", " ": "%20"}
+SHOWN = 8  # failures of each kind shown
+
+
+def read_text(path):
+    with open(path, "rb") as handle:
+        return handle.read().decode("utf-8", "surrogateescape")
+
+
+def ascii_lower(text):
+    return "".join(c.lower() if "A" <= c <= "Z" else c for c in text)
+
+
+def read_records(path):
+    """The export's records as {tag: [line values]}, keyed by their UT."""
+    records = {}
+    tags, last = {}, None
+    for line in read_text(path).replace("\r\n", "\n").split("\n"):
+        line = line.lstrip("\ufeff")
+        if line.startswith("   ") and last is not None:
+            tags[last].append(line[3:])
+            continue
+        match = re.match(r"([A-Z][A-Z0-9])(?: (.*)|$)", line)
+        if match is None:
+            if line.endswith("PT J") or "PT " in line[:8]:  # "nullPT J"
+                tags, last = {}, None
+            continue
+        tag, value = match.group(1), match.group(2) or ""
+        if tag == "ER":
+            ut = " ".join(tags.get("UT", [""])).strip()
+            if ut:
+                records[ut] = tags
+            tags, last = {}, None
+            continue
+        if tag == "PT":
+            tags = {}
+        tags.setdefault(tag, [])
+        if tag in tags and tag not in ("AU", "AF", "BE", "CA", "GP") and tags[tag]:
+            tags[tag] = []  # a repeated tag: its last line counts
+        tags[tag].append(value)
+        last = tag
+    return records
+
+
+def read_entries(path):
+    """refloom's entries as dicts of field -> raw value, with '@type'/'@key'."""
+    entries = []
+    for line in read_text(path).split("\n"):
+        start = re.match(r"@([a-z]+) \{ (.*),$", line)
+        if start:
+            entries.append({"@type": start.group(1), "@key": start.group(2)})
+            continue
+        field = re.match(r"     ([a-z]+) = (.*?),?$", line)
+        if field and entries:
+            value = field.group(2)
+            if value.startswith("{") and value.endswith("}"):
+                value = value[1:-1]
+            entries[-1][field.group(1)] = value
+    return entries
+
+
+def plain_text(tex):
+    """TeX text as read: escapes as their characters, braces, \\em, \\/ and
+    ties dropped, white space collapsed."""
+    text = tex.replace("{\\textasciitilde}", "\x01").replace("\\textasciitilde", "\x01")
+    text = re.sub(r"\\([&%$#_])", r"\1", text)
+    text = text.replace("\\em ", "").replace("\\/", "").replace("~", " ")
+    text = text.replace("{", "").replace("}", "").replace("\x01", "~")
+    return " ".join(text.split())
+
+
+def read_bbl(path):
+    """plain's .bbl as {key: [blocks]}, each block's text as read."""
+    items = {}
+    text = read_text(path).split("\\end{thebibliography}")[0]
+    for chunk in re.split(r"\\bibitem(?:\[[^\]]*\])?\{", text)[1:]:
+        key, _, body = chunk.partition("}")
+        items[key] = [plain_text(block) for block in body.split("\\newblock")]
+    return items
+
+
+def title_block(entry, blocks):
+    """The block of plain's item that holds the title: the first one, unless
+    the names come first."""
+    has_names = "author" in entry or (entry["@type"] == "book" and "editor" in entry)
+    return blocks[1] if has_names and len(blocks) > 1 else blocks[0]
+
+
+def capital_words(title):
+    """The words of a title that hold an upper-case letter right after a
+    letter or digit, each less the punctuation at its ends."""
+    for word in title.split(" "):
+        if INNER_CAPITAL.search(word):
+            yield word.lstrip(LEADING_PUNCTUATION).rstrip(TRAILING_PUNCTUATION)
+
+
+def letters(text):
+    return re.sub(r"[^A-Za-z0-9]", "", text)
+
+
+def ji_acronyms(ji):
+    """The words of a JI with two or more capitals: IEEE, PLoS, TechTrends."""
+    words = re.split(r"[\s.\-/()&,:;]+", ji)
+    return {w for w in words if len(re.findall(r"[A-Z]", w)) >= 2}
+
+
+def name_faults(value, acronyms):
+    """The words of a journal, booktitle or series name that a careful writer
+    would not write so."""
+    faults = []
+    words = value.split(" ")
+    for place, word in enumerate(words):
+        inner = 0 < place < len(words) - 1
+        if inner and ascii_lower(word) in SMALL_WORDS and word != ascii_lower(word):
+            faults.append(word)
+    for part in re.split(r"[\s\-/()]+", value):
+        part = part.strip(".,;:!?'\"")
+        for acronym in acronyms:
+            if part != acronym and ascii_lower(part) == ascii_lower(acronym):
+                faults.append(f"{part} (JI: {acronym})")
+    return faults
+
+
+def name_tokens(text):
+    return [ascii_lower(t.strip(",")) for t in text.split() if t.strip(",")]
+
+
+def holds_run(tokens, run):
+    return any(tokens[i:i + len(run)] == run for i in range(len(tokens) - len(run) + 1))
+
+
+def printed_dois(path):
+    """Key -> the DOI biblatex printed beside "Key:KEY"."""
+    text = unicodedata.normalize("NFKC", read_text(path))
+    found = {}
+    for match in re.finditer(r"Key:(\S+?)\.[^\n]*?(?:DOI|doi):\s*(\S+)", text):
+        found[match.group(1)] = match.group(2)[:-1] if match.group(2).endswith(".") else match.group(2)
+    return found
+
+
+class Report:
+    def __init__(self, export):
+        self.export = export
+        self.failures = {}
+        self.counts = {}
+
+    def count(self, what, n=1):
+        self.counts[what] = self.counts.get(what, 0) + n
+
+    def fail(self, kind, text):
+        self.failures.setdefault(kind, []).append(text)
+
+    def finish(self):
+        print(f"{self.export}: " + "; ".join(f"{k} {v}" for k, v in self.counts.items()))
+        for kind, texts in self.failures.items():
+            print(f"FAILED: {self.export}: {len(texts)} {kind}, such as:", file=sys.stderr)
+            for text in texts[:SHOWN]:
+                print(f"  {text}", file=sys.stderr)
+        return 1 if self.failures else 0
+
+
+def check_title(report, entry, record, blocks):
+    title = " ".join(record.get("TI", []))
+    if not re.search(r"[a-z]", title):
+        return
+    block = title_block(entry, blocks)
+    printed = [letters(word) for word in block.split(" ")]
+    for word in capital_words(title):
+        report.count("title words with inner capitals")
+        if any(letters(word) in p for p in printed):
+            report.count("kept in plain's .bbl")
+        else:
+            report.fail("title words whose capitals plain's .bbl lost",
+                        f"{entry['@key']}: {word!r} printed as: {block[:160]}")
+
+
+def check_names_of_sources(report, entry, record, item_text):
+    acronyms = ji_acronyms(" ".join(record.get("JI", []))) | SOCIETIES
+    for field in ("journal", "booktitle", "series"):
+        if field not in entry:
+            continue
+        value = plain_text(entry[field])
+        report.count(f"{field} names")
+        for fault in name_faults(value, acronyms):
+            report.fail("journal, booktitle or series words in the wrong case",
+                        f"{entry['@key']}: {field} {value!r}: {fault}")
+        printed_here = field != "series" or entry["@type"] in ("book", "inproceedings", "incollection")
+        if printed_here and item_text is not None and value not in item_text:
+            report.fail("names that plain's .bbl prints otherwise",
+                        f"{entry['@key']}: {field} {value!r} not in: {item_text[:200]}")
+
+
+def check_given_names(report, entry, record, blocks):
+    af = record.get("AF", [])
+    if not af or not any(re.search(r"[a-z]", line) for line in af):
+        return
+    report.count("entries with AF in full form")
+    printed = name_tokens(blocks[0])
+    for line in af:
+        given = line.partition(",")[2].strip()
+        if given and not holds_run(printed, name_tokens(given)):
+            report.fail("entries without the given names of AF",
+                        f"{entry['@key']}: AF {line.strip()!r}, names printed: {blocks[0][:160]}")
+            return
+
+
+def check_doi(report, entry, record, printed):
+    di = record.get("DI", [""])[0].rstrip(" \t")
+    doi = entry.get("doi")
+    if doi is not None and re.search(r"[{}\\]", doi):
+        report.fail("doi fields holding a brace or backslash", f"{entry['@key']}: {doi}")
+    if not di:
+        return
+    report.count("DOIs")
+    want = "".join(DOI_ENCODED.get(c, c) for c in di)
+    got = printed.get(entry["@key"])
+    if got != want:
+        report.fail("DOIs that biblatex prints otherwise than the export's DI",
+                    f"{entry['@key']}: DI {di}, printed {got}")
+
+
+def check_shortjournal(report, entry, record):
+    ji = " ".join(record.get("JI", [])).strip()
+    if entry["@type"] != "article" or not ji:
+        return
+    report.count("shortjournals")
+    if plain_text(entry.get("shortjournal", "")) != ji:
+        report.fail("articles whose shortjournal is not the record's JI",
+                    f"{entry['@key']}: JI {ji!r}, shortjournal {entry.get('shortjournal')!r}")
+
+
+def check(export, entries_bib, plain_bbl, doi_text):
+    report = Report(export.rsplit("/", 1)[-1])
+    report.count("title words with inner capitals", 0)
+    report.count("kept in plain's .bbl", 0)
+    records = read_records(export)
+    items = read_bbl(plain_bbl)
+    printed = printed_dois(doi_text)
+    for entry in read_entries(entries_bib):
+        record = records.get(entry.get("library", ""))
+        if record is None:
+            report.fail("entries without a record of their library field",
+                        f"{entry['@key']}: {entry.get('library')}")
+            continue
+        blocks = items.get(entry["@key"])
+        if blocks is None:
+            report.fail("entries missing in plain's .bbl", entry["@key"])
+            continue
+        check_title(report, entry, record, blocks)
+        check_names_of_sources(report, entry, record, " ".join(blocks))
+        check_given_names(report, entry, record, blocks)
+        check_doi(report, entry, record, printed)
+        check_shortjournal(report, entry, record)
+    return report.finish()
+
+
+def doi_bib(entries_bib, out_bib):
+    with open(out_bib, "wb") as out:
+        for entry in read_entries(entries_bib):
+            if "doi" in entry:
+                text = (f"@misc{{{entry['@key']},\n  title = {{Key:{entry['@key']}}},\n"
+                        f"  doi = {{{entry['doi']}}}\n}}\n\n")
+                out.write(text.encode("utf-8", "surrogateescape"))
+
+
+def main(argv):
+    if len(argv) == 4 and argv[1] == "doi-bib":
+        doi_bib(argv[2], argv[3])
+        return 0
+    if len(argv) == 6 and argv[1] == "check":
+        return check(*argv[2:])
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
