@@ -24,7 +24,9 @@ kind, on:
     PLoS) in another case; the name must also read so in plain's .bbl
     wherever plain prints it;
   - an entry whose record has AF lines in full form (holding a lower-case
-    letter) whose names in plain's .bbl lack an AF line's given names;
+    letter) whose names in plain's .bbl lack an AF line's given names right
+    before its surname (a third part of an AF line, as in "Fontana, Robert
+    E., Jr." or "Dimarogonas, Dimos, V", is a suffix or a given name);
   - a doi holding a brace or a backslash, and a DOI that biblatex prints
     other than as the export's DI (with { } \\ % # and the space written
     %7B %7D %5C %25 %23 %20, the only bytes a resolver needs encoded);
@@ -40,6 +42,7 @@ SMALL_WORDS = set(
     "de des du la le les et und der die das für y di da del della do dos van von".split())
 # Society names that a careful writer spells so even where no JI does.
 SOCIETIES = set("IEEE ACM SPIE ASME AIAA AIP IOP ACS RSC IET OSA SIAM MDPI BMC".split())
+SUFFIX = re.compile(r"(?:Jr|Sr|II|III|IV)\.?$")
 INNER_CAPITAL = re.compile(r"[A-Za-z0-9][A-Z]")
 LEADING_PUNCTUATION = "([{\"'`"
 TRAILING_PUNCTUATION = ")]}\"'.,;:!?"
@@ -167,7 +170,20 @@ def name_faults(value, acronyms):
 
 
 def name_tokens(text):
-    return [ascii_lower(t.strip(",")) for t in text.split() if t.strip(",")]
+    """A name's words, ASCII letters lowered; a hyphen parts them, as BibTeX
+    prints "A. -M." as "A. M."."""
+    return [ascii_lower(t).rstrip(".") for t in re.split(r"[\s,~-]+", text) if t.strip(".")]
+
+
+def given_then_surname(af_line):
+    """The words plain should print for an AF line, given names first: "Dimos
+    V Dimarogonas" of "Dimarogonas, Dimos, V"; a third part that is a suffix
+    (Jr., II) follows the surname and is left out here."""
+    parts = [part.strip() for part in af_line.split(",")]
+    given = parts[1:]
+    if len(given) > 1 and SUFFIX.match(given[-1]):
+        given = given[:-1]
+    return name_tokens(" ".join(given)) + name_tokens(parts[0])
 
 
 def holds_run(tokens, run):
@@ -242,11 +258,11 @@ def check_given_names(report, entry, record, blocks):
     report.count("entries with AF in full form")
     printed = name_tokens(blocks[0])
     for line in af:
-        given = line.partition(",")[2].strip()
-        if given and not holds_run(printed, name_tokens(given)):
-            report.fail("entries without the given names of AF",
-                        f"{entry['@key']}: AF {line.strip()!r}, names printed: {blocks[0][:160]}")
-            return
+        if "," in line and line.partition(",")[2].strip():
+            if not holds_run(printed, given_then_surname(line)):
+                report.fail("entries without the given names of AF before the surname",
+                            f"{entry['@key']}: AF {line.strip()!r}, names printed: {blocks[0][:160]}")
+                return
 
 
 def check_doi(report, entry, record, printed):
