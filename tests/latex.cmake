@@ -233,6 +233,14 @@ add_test(NAME latex.append_all
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
 set_tests_properties(latex.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
 
+# Complete entries appended never repeat a paper: each real export appended
+# twice gives the file of once, and the exports appended in two orders give
+# one entry for each accession number.
+add_test(NAME latex.full.append_all
+         COMMAND bash ${refloom_latex_scripts}/full_append_check.sh
+                 $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+set_tests_properties(latex.full.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
+
 # Crafted exports (tests/fixtures/crafted): keys that TeX would read as
 # commands reading, dumping or writing files, years with blanks and control
 # bytes in titles. Each is converted by a default run and by --full and
