@@ -228,6 +228,18 @@ else()
   refloom_latex_test_properties(latex.full.reading.real_exports plain)
 endif()
 
+# A dozen real papers cited by key in plain, IEEEtran and biblatex's default
+# style must print the title and journal or book name of
+# tests/fixtures/full-reading/dozen.tsv; the pages are left as PNG files in
+# dozen-png/ of the build folder, to be looked at.
+foreach(style plain IEEEtran biblatex)
+  add_test(NAME latex.full.dozen.${style}
+           COMMAND bash ${refloom_latex_scripts}/latex_dozen_check.sh $<TARGET_FILE:refloom>
+                   ${REFLOOM_REAL_DATA_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/full-reading/dozen.tsv
+                   ${style} ${CMAKE_CURRENT_BINARY_DIR}/dozen-png)
+  refloom_latex_test_properties(latex.full.dozen.${style} ${style})
+endforeach()
+
 add_test(NAME latex.append_all
          COMMAND bash ${refloom_latex_scripts}/append_check.sh
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})

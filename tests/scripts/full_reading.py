@@ -6,6 +6,8 @@ one export and compares it with what the export's records say:
 
     full_reading.py doi-bib ENTRIES_BIB OUT_BIB
     full_reading.py check EXPORT ENTRIES_BIB PLAIN_BBL DOI_TEXT
+    full_reading.py dozen-keys TABLE ENTRIES_BIB
+    full_reading.py dozen TABLE ENTRIES_BIB BBL TEXT STYLE
 
 doi-bib writes, for each entry of ENTRIES_BIB that has a doi, a @misc of
 the same key holding that doi field byte for byte and the title
@@ -32,6 +34,16 @@ kind, on:
     %7B %7D %5C %25 %23 %20, the only bytes a resolver needs encoded);
   - an @article whose record has a JI and whose shortjournal is not that JI.
 Everything is computed here from the export's lines, without refloom's code.
+
+dozen-keys prints the keys of the papers of TABLE (tab-separated: export,
+UT, title, source name; see tests/fixtures/full-reading/dozen.tsv) in
+ENTRIES_BIB, comma-separated; dozen finds each paper's reference in TEXT
+(pdftotext's text of a document citing them, typeset in STYLE, whose .bbl
+gives the order of the references) and fails unless its words hold the
+table's title and source name: the source as written, the title as written
+in biblatex, and in the BibTeX styles, which set titles in sentence case,
+with only the braced words of the table in their own case; nor may a
+reference print the language English.
 """
 import re
 import sys
@@ -324,12 +336,111 @@ def doi_bib(entries_bib, out_bib):
                 out.write(text.encode("utf-8", "surrogateescape"))
 
 
+def read_table(path):
+    rows = []
+    for line in read_text(path).split("\n"):
+        if line and not line.startswith("#"):
+            export, ut, title, source = line.split("\t")
+            rows.append({"export": export, "ut": ut, "title": title, "source": source})
+    return rows
+
+
+def keys_of_papers(table, entries_bib):
+    """UT -> key of the entry written for that paper."""
+    keys = {entry.get("library"): entry["@key"] for entry in read_entries(entries_bib)}
+    missing = [row["ut"] for row in table if row["ut"] not in keys]
+    if missing:
+        sys.exit(f"FAILED: no entry for the papers {' '.join(missing)}")
+    return {row["ut"]: keys[row["ut"]] for row in table}
+
+
+def printed_references(bbl, text):
+    """Key -> the words of its reference in pdftotext's TEXT, the references
+    taken in the order of the .bbl's items."""
+    order = re.findall(r"^\s*(?:\\bibitem(?:\[[^\]]*\])?\{([^}]*)\}|\\entry\{([^}]*)\})",
+                       read_text(bbl), re.M)
+    order = [a or b for a, b in order]
+    text = unicodedata.normalize("NFKC", read_text(text))
+    for quote, plain in (("\u2019", "'"), ("\u2018", "'"), ("\u201c", '"'), ("\u201d", '"')):
+        text = text.replace(quote, plain)
+    text = text[text.rfind("References"):]
+    text = re.sub(r"^\d+\n", "", text, flags=re.M)  # page numbers
+    # The labels [1], [2], ... in turn, wherever pdftotext put them.
+    starts = []
+    for label in range(1, len(order) + 1):
+        match = re.compile(rf"\[{label}\]\s").search(text, starts[-1] + 1 if starts else 0)
+        if match is None:
+            break
+        starts.append(match.start())
+    found = {}
+    for n, start in enumerate(starts):
+        end = starts[n + 1] if n + 1 < len(starts) else len(text)
+        found[order[n]] = text[start:end].split()[1:]
+    return found
+
+
+def bare(word):
+    return word.strip("\"'()[],.;:").replace("{", "").replace("}", "")
+
+
+def holds_words(printed, wanted, same):
+    """Whether the run of WANTED words (each "{...}" or not) is in PRINTED,
+    compared word by word with SAME(wanted word, printed word)."""
+    printed = [bare(w) for w in printed]
+    n = len(wanted)
+    return any(all(same(wanted[j], printed[i + j]) for j in range(n))
+               for i in range(len(printed) - n + 1))
+
+
+def dozen(table_path, entries_bib, bbl, text, style):
+    table = read_table(table_path)
+    keys = keys_of_papers(table, entries_bib)
+    printed = printed_references(bbl, text)
+    sentence_case = not style.startswith("biblatex")
+
+    def same_title_word(wanted, got):
+        if sentence_case and "{" not in wanted:
+            return ascii_lower(bare(wanted)) == ascii_lower(got)
+        return bare(wanted) == got
+
+    def same_word(wanted, got):
+        return bare(wanted) == got
+
+    failures = 0
+    for row in table:
+        key = keys[row["ut"]]
+        words = printed.get(key)
+        if words is None:
+            print(f"FAILED: {style}: no reference printed for {key} ({row['ut']})", file=sys.stderr)
+            failures += 1
+            continue
+        if "English." in words:
+            print(f"FAILED: {style}: {key}: the reference prints the language English: "
+                  f"{' '.join(words)[:300]}", file=sys.stderr)
+            failures += 1
+        for what, wanted, same in (("title", row["title"], same_title_word),
+                                   ("source", row["source"], same_word)):
+            if not holds_words(words, wanted.split(), same):
+                print(f"FAILED: {style}: {key}: the {what} {wanted!r} is not in the reference: "
+                      f"{' '.join(words)[:300]}", file=sys.stderr)
+                failures += 1
+    print(f"{style}: {len(table) - len([1 for r in table if keys[r['ut']] not in printed])} of "
+          f"{len(table)} references found, {failures} failures")
+    return 1 if failures else 0
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] == "doi-bib":
         doi_bib(argv[2], argv[3])
         return 0
     if len(argv) == 6 and argv[1] == "check":
         return check(*argv[2:])
+    if len(argv) == 4 and argv[1] == "dozen-keys":
+        keys = keys_of_papers(read_table(argv[2]), argv[3])
+        print(",".join(keys.values()))
+        return 0
+    if len(argv) == 7 and argv[1] == "dozen":
+        return dozen(*argv[2:])
     print(__doc__, file=sys.stderr)
     return 2
 
