@@ -13,7 +13,8 @@ namespace refloom {
 
 namespace {
 
-// Lowered inside a name; kept where they begin it, begin a subtitle or end it.
+// Lowered inside a name, a subtitle's first word too; kept where they begin or
+// end it.
 // Compared without ASCII case, so "FüR" matches "für" (a capital Ü is not an
 // ASCII letter and stays as it is either way); "fur" is how exports spell it.
 constexpr std::string_view kSmallWords[] = {
@@ -280,12 +281,6 @@ void caseWordParts(std::string& out, const NameRules& rules, Span word, Parenthe
   }
 }
 
-// Whether a colon stands between the end of the word before and `word`: a
-// subtitle begins.
-bool followsColon(std::string_view value, Span before, Span word) {
-  return textOf(value, {before.end - 1, word.begin}).find(':') != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
@@ -298,7 +293,7 @@ std::string nameCase(std::string_view value, std::string_view journalAbbreviatio
   for (std::size_t index = 0; index < words.size(); ++index) {
     const Span word = words[index];
     const Span core = coreOf(value, word);
-    const bool beginsTitle = index == 0 || followsColon(value, words[index - 1], word);
+    const bool beginsTitle = index == 0;
     const bool endsTitle = index + 1 == words.size();
     if (!beginsTitle && !endsTitle && !depth.insideAt(core.begin) &&
         isSmallWord(textOf(value, core))) {

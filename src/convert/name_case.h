@@ -21,7 +21,8 @@ namespace refloom {
 //    of a table no abbreviation need spell ("ACM", "GmbH", "Wiley-VCH");
 //  - a Roman numeral from II to XXXIX stays;
 //  - the small words (a, an, and, of, the, de, la, und, von, ...) are lowered
-//    unless they begin the value or a subtitle after a colon, or end it;
+//    unless they begin or end the value, also where they begin a subtitle
+//    after a colon ("Disclosing the World: on the Language");
 //  - letters after a digit are lowered ("33rd");
 //  - a part of one or two letters after an apostrophe is lowered ("Women's").
 // Only ASCII letters change; every other byte keeps its place and value, and a
