@@ -60,11 +60,13 @@ void protectTitle(std::string& title) {
 }
 
 // Journal, book, series, publisher and place names in the case a person
-// writes them, guided by the journal's abbreviation.
+// writes them, guided by the journal's abbreviation. The names repeat from
+// record to record, so they are remembered (one memory a thread).
 void caseNames(const RawRecord& raw, ArticleRecord& record) {
+  static thread_local NameCaseMemo memo;
   const std::string_view abbreviation = raw[Slot::kJournalAbbreviation];
   for (std::string* name : {&record.journal, &record.series, &record.publisher, &record.address}) {
-    if (!name->empty()) *name = nameCase(*name, abbreviation);
+    if (!name->empty()) memo.apply(*name, abbreviation);
   }
 }
 

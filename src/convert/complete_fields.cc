@@ -75,6 +75,26 @@ void appendSpaced(std::string& out, std::span<const std::string_view> parts) {
 
 // One full-form name as BibTeX reads it (see fullFormNames).
 void appendFullFormName(std::string& out, std::string_view name) {
+  const std::size_t comma = name.find(',');
+  // Most names are "Surname, Given Names" as BibTeX reads them already:
+  // copied whole, and no list of parts for the others of one comma.
+  const bool oneComma =
+      comma == std::string_view::npos || name.find(',', comma + 1) == std::string_view::npos;
+  const bool plain = oneComma && comma != std::string_view::npos && comma > 0 &&
+                     comma + 2 < name.size() && name[comma + 1] == ' ' &&
+                     !isBlank(name[comma - 1]) && !isBlank(name[comma + 2]) &&
+                     !isBlank(name.front()) && !isBlank(name.back());
+  if (plain) {
+    out.append(name);
+    return;
+  }
+  if (oneComma) {
+    out.append(trimmed(name.substr(0, comma)));
+    if (comma == std::string_view::npos) return;
+    out.append(", ");
+    out.append(trimmed(name.substr(comma + 1)));
+    return;
+  }
   std::vector<std::string_view> parts;
   for (;;) {
     const std::size_t comma = name.find(',');
@@ -181,6 +201,7 @@ bool holdsLowerCase(std::string_view text) {
 
 std::string fullFormNames(std::string_view lines) {
   std::string out;
+  out.reserve(lines.size() + lines.size() / 2);
   while (!lines.empty()) {
     const std::size_t end = lines.find('\n');
     const std::string_view name = lines.substr(0, end);
@@ -195,8 +216,22 @@ std::string fullFormNames(std::string_view lines) {
 }
 
 std::string doiLink(std::string_view doi) {
+  const std::string_view text = withoutTrailingBlanks(doi);
+  // The bytes a link changes, looked up rather than tested one rule at a time.
+  static const std::array<bool, 256> kChanged = [] {
+    std::array<bool, 256> changed{};
+    for (std::size_t byte = 0; byte < changed.size(); ++byte) {
+      changed[byte] = isDropped(static_cast<unsigned char>(byte)) ||
+                      !percentEncoded(static_cast<char>(byte)).empty();
+    }
+    return changed;
+  }();
+  const bool asItIs = std::none_of(text.begin(), text.end(), [](char byte) {
+    return kChanged[static_cast<unsigned char>(byte)];
+  });
+  if (asItIs) return std::string{text};  // the usual DOI
   std::string out;
-  for (const char byte : withoutTrailingBlanks(doi)) {
+  for (const char byte : text) {
     if (isDropped(static_cast<unsigned char>(byte))) continue;
     const std::string_view encoded = percentEncoded(byte);
     if (encoded.empty()) {

@@ -4,6 +4,8 @@
 // in capitals, in the case a careful person would write them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,5 +30,25 @@ namespace refloom {
 // Only ASCII letters change; every other byte keeps its place and value, and a
 // non-ASCII character counts as a letter of its word.
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation);
+
+// nameCase with a memory of the names it gave: an export names the same
+// few journals, publishers and cities over and over, so most values are
+// looked up rather than worked out again. Forgets a name when another
+// takes its place.
+class NameCaseMemo {
+ public:
+  // Sets `value` to nameCase(value, journalAbbreviation).
+  void apply(std::string& value, std::string_view journalAbbreviation);
+
+ private:
+  struct Entry {
+    std::string value;
+    std::string abbreviation;
+    std::string name;
+    bool used = false;
+  };
+  static constexpr std::size_t kEntries = 4096;
+  std::array<Entry, kEntries> entries_;
+};
 
 }  // namespace refloom
