@@ -151,12 +151,13 @@ TEST(EntryFields, WriterFillsExactlyTheMeasuredRoom) {
        [](ArticleRecord& r) {
          r.type = EntryType::kBook;
          r.groupAuthor = "{A {\\&} B}";
-         r.title = "50% off";
+         r.title = "50{\\%} off";
+         r.series = "50% off";
          r.publisher = "P & Q";
        },
        &kFullLayout, false,
-       ",\n     author = {{A {\\&} B}},\n     title = {50{\\%} off},\n     publisher = {P {\\&} "
-       "Q}\n}\n\n"},
+       ",\n     author = {{A {\\&} B}},\n     title = {50{\\%} off},\n     series = {50{\\%} "
+       "off},\n     publisher = {P {\\&} Q}\n}\n\n"},
       // Two dropped bytes and one escape keep the size of the value as read.
       {"DroppedAndEscapedBytesThatKeepTheSizeAreStillWritten",
        [](ArticleRecord& r) {

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The pieces of complete entries (--full) that are worked out from tag values:
 // the entry type, the month macro, the early-access year, the first ISBN and
-// braced group authors. The DT and PD values are the forms the real exports use.
+// braced group authors, full-form names, the doi link, page spans and the
+// language. The DT and PD values are the forms the real exports use.
 #include "convert/complete_fields.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,61 @@ TEST(BracedNames, EachNameBracedEscapedAndJoined) {
       {"", ""},
   };
   for (const auto& [lines, want] : cases) EXPECT_EQ(bracedNames(lines), want) << lines;
+}
+
+TEST(FullFormNames, EachNameInTheOrderBibTeXReads) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Smith, John A.\nLopez-Garcia, Maria", "Smith, John A. and Lopez-Garcia, Maria"},
+      // A last part that is a suffix goes second; otherwise every part after
+      // the first comma is a given name.
+      {"Guimaraes, Paulo R., Jr.", "Guimaraes, Jr., Paulo R."},
+      {"Fontana, Robert E., JR", "Fontana, JR, Robert E."},
+      {"Gates, William H., Sr.\nKing, Martin, II\nLouis, Charles, IV.",
+       "Gates, Sr., William H. and King, II, Martin and Louis, IV., Charles"},
+      {"Dimarogonas, Dimos, V", "Dimarogonas, Dimos V"},
+      {"Ivanova, Anna, Maria, Jr", "Ivanova, Jr, Anna Maria"},
+      {"Ivanova, Anna, Maria, Petra", "Ivanova, Anna Maria Petra"},
+      {"Junior, Ann, Jrx", "Junior, Ann Jrx"},
+      // Padding and empty parts go; blank lines are no names.
+      {"  Smith ,  John ,, V  \n\n   \nDoe, J", "Smith, John V and Doe, J"},
+      {"Plato", "Plato"},
+      {"Garc\xC3\xAD" "a, Mar\xC3\xAD" "a, Jr.", "Garc\xC3\xAD" "a, Jr., Mar\xC3\xAD" "a"},
+      {"", ""},
+  };
+  for (const auto& [lines, want] : cases) EXPECT_EQ(fullFormNames(lines), want) << lines;
+}
+
+TEST(DoiLink, OnlyWhatAResolverNeedsIsEncoded) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"10.1063/1.1540231", "10.1063/1.1540231"},
+      {"10.1007/978-3-319-27942-8_9", "10.1007/978-3-319-27942-8_9"},
+      {"10.1002/(SICI)1097-4636(199603)31:3<343::AID-JBM7>3.0.CO;2-#",
+       "10.1002/(SICI)1097-4636(199603)31:3<343::AID-JBM7>3.0.CO;2-%23"},
+      {"a{b}c\\d%e#f g", "a%7Bb%7Dc%5Cd%25e%23f%20g"},
+      {"&_$^~[]\xC3\xA9", "&_$^~[]\xC3\xA9"},
+      // Padding at the end goes, control bytes as from every value.
+      {"10.1/x\x01\x7f  \t", "10.1/x"},
+      {"", ""},
+  };
+  for (const auto& [doi, want] : cases) EXPECT_EQ(doiLink(doi), want) << doi;
+}
+
+TEST(PagesOfSpan, RangeHyphenDoubled) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"170", "170"},         {"253-260", "253--260"}, {" 253-260 \t", "253--260"},
+      {"S12-S20", "S12--S20"}, {"1--2", "1--2"},       {"253-", "253-"},
+      {"-5", "-5"},           {"", ""},                {"  ", ""},
+  };
+  for (const auto& [span, want] : cases) EXPECT_EQ(pagesOfSpan(span), want) << span;
+}
+
+TEST(IsEnglish, AnyCaseAndPadding) {
+  for (const char* english : {"English", "ENGLISH", "english", " eNglish \t"}) {
+    EXPECT_TRUE(isEnglish(english)) << english;
+  }
+  for (const char* other : {"", "German", "English; French", "Englisch", "Eng lish", "Englishx"}) {
+    EXPECT_FALSE(isEnglish(other)) << other;
+  }
 }
 
 // A DT value of blanks names no document type: a book or series record

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, JA and Lopez-Garcia, M}"},
                         {"editor", "{Editor, E}"},
                         {"title", "{Thermal Transport In Thin Films Of Silicon}"},
-                        {"journal", "{Journal Of Applied Physics}"},
+                        {"journal", "{Journal of Applied Physics}"},
                         {"series", "{Series Title}"},
                         {"year", "{2003}"},
                         {"month", "mar"},
@@ -123,7 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {"pages", "{2345--2350}"},
                         {"issn", "{0021-8979}"},
                         {"doi", "{10.1063/1.1234567}"},
-                        {"language", "{English}"},
                         {"keywords", "{Silicon; Thin Films; Phonons}"},
                         {"abstract", "{We measure 50{\\%} of it.}"},
                         {"library", "{WOS:000181234500001}"}})},
@@ -135,16 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"author", "{Ni, T and Schmidt, GS}"},
                    {"editor", "{Frolich, B and Bowman, D}"},
                    {"title", "{A Survey Of Large Displays}"},
-                   {"booktitle", "{Ieee Virtual Reality 2006, Proceedings}"},
+                   {"booktitle", "{IEEE Virtual Reality 2006, Proceedings}"},
                    {"series",
-                    "{PROCEEDINGS OF THE IEEE VIRTUAL REALITY ANNUAL INTERNATIONAL SYMPOSIUM}"},
+                    "{Proceedings of the IEEE Virtual Reality Annual International Symposium}"},
                    {"year", "{2006}"},
                    {"pages", "{223--+}"},
                    {"publisher", "{IEEE}"},
-                   {"address", "{NEW YORK}"},
+                   {"address", "{New York}"},
                    {"isbn", "{1-4244-0223-9}"},
                    {"doi", "{10.1109/VR.2006.20}"},
-                   {"language", "{English}"},
                    {"library", "{WOS:000237211000029}"}})},
         FullCase{
             "SeriesPaperNamedProceedingsIsInProceedings",
@@ -153,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
             entry("inproceedings", "reffay2003",
                   {{"author", "{Reffay, C}"},
                    {"title", "{T}"},
-                   {"booktitle", "{Designing For Change}"},
+                   {"booktitle", "{Designing for Change}"},
                    {"series", "{Computer-Supported Learning}"},
                    {"year", "{2003}"},
                    {"volume", "{2}"},
@@ -170,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                         {"series", "{Bloomsbury Studies}"},
                         {"year", "{2016}"},
                         {"pages", "{1--269}"},
-                        {"publisher", "{BLOOMSBURY PUBL INC}"},
-                        {"address", "{LONDON}"},
+                        {"publisher", "{Bloomsbury Publ Inc}"},
+                        {"address", "{London}"},
                         {"isbn", "{978-1-4725-7374-2}"},
                         {"library", "{WOS:000413087300011}"}})},
         FullCase{"SeriesVolumeWithoutTypeOrPagesIsABook",
@@ -189,14 +187,14 @@ INSTANTIATE_TEST_SUITE_P(
                         {"booktitle", "{Early Phenomenology}"},
                         {"year", "{2016}"},
                         {"pages", "{1--10}"},
-                        {"publisher", "{BLOOMSBURY}"}})},
+                        {"publisher", "{Bloomsbury}"}})},
         FullCase{"ReviewInASeriesIsInCollection",
                  "PT S\nAU LOFFING, J\nTI SGK KINASES\nSO ANNUAL REVIEW OF PHYSIOLOGY\n"
                  "SE Annual Review of Physiology\nDT Review\nPY 2006\nVL 68\nBP 461\nEP 490\nER\n",
                  entry("incollection", "loffing2006",
                        {{"author", "{Loffing, J}"},
                         {"title", "{Sgk Kinases}"},
-                        {"booktitle", "{Annual Review Of Physiology}"},
+                        {"booktitle", "{Annual Review of Physiology}"},
                         {"series", "{Annual Review of Physiology}"},
                         {"year", "{2006}"},
                         {"volume", "{68}"},
@@ -315,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, J}"},
                         {"title", "{T}"},
                         {"booktitle", "{Subtitle}"},
-                        {"series", "{SERIES}"}})},
+                        {"series", "{Series}"}})},
         FullCase{"BookTitleFromTheSeries",
                  "PT B\nAU SMITH, J\nTI T\nSE Lecture Notes\n   in Physics\nDT Article; Book "
                  "Chapter\nBP 1\nER\n",
@@ -345,20 +343,113 @@ INSTANTIATE_TEST_SUITE_P(
                         {"doi", "{10.5840/bjp2016814}"},
                         {"library", "{WOS:1}"}})},
         FullCase{"NewFieldsAreEscaped",
-                 "PT B\nAU SMITH, J\nTI T\nDT Book\nPU R&D PRESS {X}\nPI A_B\n"
-                 "DI 10.1002/(SICI)_1%\nER\n",
+                 "PT B\nAU SMITH, J\nTI T\nDT Book\nPU R&D Press {X}\nPI A_b\nER\n",
                  entry("book", "smith",
                        {{"author", "{Smith, J}"},
                         {"title", "{T}"},
-                        {"publisher", "{R{\\&}D PRESS {\\textbraceleft}X{\\textbraceright}}"},
-                        {"address", "{A{\\_}B}"},
-                        {"doi", "{10.1002/(SICI){\\_}1{\\%}}"}})},
+                        {"publisher", "{R{\\&}D Press {\\textbraceleft}X{\\textbraceright}}"},
+                        {"address", "{A{\\_}b}"}})},
         // Tags that complete entries do not use are skipped with their
         // continuation lines, whatever their first letter.
         FullCase{"OtherTagsAreSkipped",
                  "PT J\nAU SMITH, J\nC1 [Smith, J] Univ X.\n   [Doe, B] Univ Y.\nCR REF ONE\n"
                  "   REF TWO\nGA AB1CD\nLI X\nUI 3\nTI T\nU1 3\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})}),
+    [](const auto& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    WrittenAsAPersonWould, FullEntries,
+    ::testing::Values(
+        // Full names from AF, in AU's order; the key still comes from AU.
+        FullCase{"AuthorsInFullFormFromAf",
+                 "PT J\nAU SMITH, JA\n   LOPEZ-GARCIA, M\nAF Smyth, John A.\n   Lopez-Garcia, "
+                 "Maria\nTI T\nPY 2003\nER\n",
+                 entry("article", "smith2003",
+                       {{"author", "{Smyth, John A. and Lopez-Garcia, Maria}"},
+                        {"title", "{T}"},
+                        {"year", "{2003}"}})},
+        FullCase{"AfInCapitalsLeavesAu", "PT J\nAU SMITH, J\nAF SMITH, JOHN\nTI T\nER\n",
+                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+        // A third comma part is a suffix, which BibTeX wants second, or a
+        // given name.
+        FullCase{"AfThirdPartIsASuffixOrAGivenName",
+                 "PT J\nAU GUIMARAES, PR\n   FONTANA, RE\n   DIMAROGONAS, DV\n   KING, ML\n"
+                 "AF Guimaraes, Paulo R., Jr.\n   Fontana, Robert E. ,Jr\n   Dimarogonas, Dimos, V\n"
+                 "   King, Martin L., III\nTI T\nER\n",
+                 entry("article", "guimaraes",
+                       {{"author",
+                         "{Guimaraes, Jr., Paulo R. and Fontana, Jr, Robert E. and Dimarogonas, "
+                         "Dimos V and King, III, Martin L.}"},
+                        {"title", "{T}"}})},
+        // A record without AU takes its book authors, BF over BA; with AU,
+        // they are left out.
+        FullCase{"BookAuthorsInFullFormWithoutAu",
+                 "PT B\nBA RICOEUR, P\nBF Ricoeur, Paul\nDT Book\nPY 2016\nER\n",
+                 entry("book", "ricoeur2016", {{"author", "{Ricoeur, Paul}"}, {"year", "{2016}"}})},
+        FullCase{"BookAuthorsInCapitalsWithoutAu",
+                 "PT B\nBA RICOEUR, P\nBF RICOEUR, P\nTI HERMENEUTICS\nDT Book\nPY 2016\nER\n",
+                 entry("book", "hermeneutics2016",
+                       {{"author", "{Ricoeur, P}"}, {"title", "{Hermeneutics}"}, {"year", "{2016}"}})},
+        FullCase{"AuWinsOverBookAuthors",
+                 "PT B\nAU SMITH, J\nBA RICOEUR, P\nBF Ricoeur, Paul\nTI T\nDT Book\nER\n",
+                 entry("book", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+        // A title in its own case keeps its capitals in braces and is
+        // escaped; one in capitals takes the title rule and no braces.
+        FullCase{"TitleInItsOwnCaseKeepsItsCapitals",
+                 "PT J\nAU SMITH, J\nTI Joint RIS Optimization for (MU-MIMO) Systems & 50% "
+                 "CoPt\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"},
+                        {"title",
+                         "{Joint {RIS} Optimization for ({MU-MIMO}) Systems {\\&} 50{\\%} {CoPt}}"}})},
+        FullCase{"TitleInCapitalsTakesTheTitleRule",
+                 "PT J\nAU SMITH, J\nTI RIS & MU-MIMO AT 50%\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"}, {"title", "{Ris {\\&} Mu-Mimo At 50{\\%}}"}})},
+        // Names in capitals take the case a person writes, acronyms as JI
+        // spells them; JI itself is the article's shortjournal, escaped.
+        FullCase{"JournalNamedAsItsAbbreviationSpellsIt",
+                 "PT J\nAU SMITH, J\nTI T\nSO PLOS ONE & ACS NANO\nJI PLoS One & ACS_Nano\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"},
+                        {"title", "{T}"},
+                        {"journal", "{PLoS One {\\&} ACS Nano}"},
+                        {"shortjournal", "{PLoS One {\\&} ACS{\\_}Nano}"}})},
+        FullCase{"OnlyArticlesHoldAShortJournal",
+                 "PT C\nAU SMITH, J\nTI T\nSO PROC OF THE IEEE CONF\nJI P IEEE C\nER\n",
+                 entry("inproceedings", "smith",
+                       {{"author", "{Smith, J}"},
+                        {"title", "{T}"},
+                        {"booktitle", "{Proc of the IEEE Conf}"}})},
+        // The doi as a link: only { } \ % # and the space encoded, no TeX
+        // escapes; control bytes go as from every value.
+        FullCase{"DoiIsWrittenAsALink",
+                 "PT J\nAU SMITH, J\nTI T\nDI 10.1002/(SICI)_1%{x}\\#a b&c~d^e$\x01\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"},
+                        {"title", "{T}"},
+                        {"doi", "{10.1002/(SICI)_1%25%7Bx%7D%5C%23a%20b&c~d^e$}"}})},
+        // Pages from the page span when there is no first page; a range's
+        // hyphen doubled.
+        FullCase{"PageSpanGivesThePages", "PT J\nAU SMITH, J\nTI T\nPS 253-260\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{253--260}"}})},
+        FullCase{"OnePageSpan", "PT J\nAU SMITH, J\nTI T\nPS 170\nAR 9\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{170}"}})},
+        FullCase{"FirstPageWinsOverThePageSpan",
+                 "PT J\nAU SMITH, J\nTI T\nBP 10\nEP 12\nPS 253-260\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
+        // English, in any case and padding, is not written; other languages
+        // are.
+        FullCase{"EnglishIsNotWritten", "PT J\nAU SMITH, J\nTI T\nLA  eNGLISH \t\nER\n",
+                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+        FullCase{"OtherLanguagesAreWritten", "PT J\nAU SMITH, J\nTI T\nLA English; French\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"},
+                        {"title", "{T}"},
+                        {"language", "{English; French}"}})}),
     [](const auto& info) { return info.param.name; });
 
 // Records with neither author, group author nor title are listed but not

@@ -209,11 +209,49 @@ foreach(style IN LISTS refloom_latex_full_styles)
   endif()
 endforeach()
 
+# What a reader sees of the complete entries of each real export, compared
+# with its records (latex_full_reading_check.sh): title capitals, the case
+# of journal and book names, AF's given names, the printed DOIs.
+if(refloom_latex_exports)
+  foreach(export_file IN LISTS refloom_latex_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    set(test_name latex.full.reading.${export_stem})
+    add_test(NAME ${test_name}
+             COMMAND bash ${refloom_latex_scripts}/latex_full_reading_check.sh
+                     $<TARGET_FILE:refloom> ${export_file})
+    refloom_latex_test_properties(${test_name} biblatex)
+  endforeach()
+else()
+  add_test(NAME latex.full.reading.real_exports
+           COMMAND bash ${refloom_latex_scripts}/latex_full_reading_check.sh
+                   $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+  refloom_latex_test_properties(latex.full.reading.real_exports plain)
+endif()
+
+# A dozen real papers cited by key in plain, IEEEtran and biblatex's default
+# style must print the title and journal or book name of
+# tests/fixtures/full-reading/dozen.tsv; the pages are left as PNG files in
+# dozen-png/ of the build folder, to be looked at.
+foreach(style plain IEEEtran biblatex)
+  add_test(NAME latex.full.dozen.${style}
+           COMMAND bash ${refloom_latex_scripts}/latex_dozen_check.sh $<TARGET_FILE:refloom>
+                   ${REFLOOM_REAL_DATA_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/full-reading/dozen.tsv
+                   ${style} ${CMAKE_CURRENT_BINARY_DIR}/dozen-png)
+  refloom_latex_test_properties(latex.full.dozen.${style} ${style})
+endforeach()
 
 add_test(NAME latex.append_all
          COMMAND bash ${refloom_latex_scripts}/append_check.sh
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
 set_tests_properties(latex.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
+
+# Complete entries appended never repeat a paper: each real export appended
+# twice gives the file of once, and the exports appended in two orders give
+# one entry for each accession number.
+add_test(NAME latex.full.append_all
+         COMMAND bash ${refloom_latex_scripts}/full_append_check.sh
+                 $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+set_tests_properties(latex.full.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
 
 # Crafted exports (tests/fixtures/crafted): keys that TeX would read as
 # commands reading, dumping or writing files, years with blanks and control

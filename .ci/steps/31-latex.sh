@@ -5,7 +5,10 @@
 # and biber, and with pdflatex, biblatex and biber; the special characters
 # read back from the PDF; the real exports appended to one .bib; crafted
 # exports typeset without TeX reading or writing a file; surnames outside
-# ASCII cited by their ASCII keys. Every tool is required (a missing one
+# ASCII cited by their ASCII keys; complete entries read back against the
+# exports' records (title capitals, journal names, AF names, DOIs), a dozen
+# real papers cited in plain, IEEEtran and biblatex, and appended without a
+# paper twice. Every tool is required (a missing one
 # fails the step); the tests run side by side, one for each export and
 # style.
 set -euo pipefail

@@ -21,8 +21,8 @@ enum class EntryType : std::uint8_t { kArticle, kInProceedings, kInCollection, k
 struct ArticleRecord {
   std::string key;
   std::string journal;  // SO; complete entries may fill it from BS or SE
-  std::string title;
-  std::string author;  // empty (and no group author): the record yields no entry
+  std::string title;    // complete entries hold it escaped (ValueForm::kEscaped)
+  std::string author;   // empty (and no group author): the record yields no entry
   std::string keywords;
   std::string abstract;
   std::string year;
@@ -36,12 +36,13 @@ struct ArticleRecord {
   std::string groupAuthor;  // CA or GP names when there is no AU: braced, escaped, " and "
   std::string editor;       // BE
   std::string series;       // SE
+  std::string shortJournal;  // JI
   std::string monthMacro;   // jan .. dec
   std::string publisher;    // PU
   std::string address;      // PI
   std::string isbn;         // BN
   std::string issn;         // SN
-  std::string doi;          // DI
+  std::string doi;          // DI, escaped as a link (ValueForm::kEscaped)
   std::string language;     // LA
   std::string accession;    // UT
 

@@ -30,13 +30,15 @@ constexpr EntryTypes kPrinted = kArticle | kInBook | kBook;  // all but misc
 // identifiers, and what it is about. Each field goes only to the types whose
 // biblatex data model has it (so no article carries a publisher or an ISBN,
 // and no misc a volume); the accession number goes to `library`, which that
-// data model has for every type and which no standard style prints.
+// data model has for every type and which no standard style prints. The
+// title comes with its braces and the doi as a link, both escaped already.
 constexpr FieldLine kFullFields[] = {
     {"author", &R::author, kEveryType, ValueForm::kNames},
     {"author", &R::groupAuthor, kEveryType, ValueForm::kEscaped},
     {"editor", &R::editor, kEveryType, ValueForm::kNames},
-    {"title", &R::title},
+    {"title", &R::title, kEveryType, ValueForm::kEscaped},
     {"journal", &R::journal, kArticle},
+    {"shortjournal", &R::shortJournal, kArticle},
     {"booktitle", &R::journal, kInBook},
     {"howpublished", &R::journal, kMisc},
     {"series", &R::series, kPrinted},
@@ -49,7 +51,7 @@ constexpr FieldLine kFullFields[] = {
     {"address", &R::address, kInBook | kBook},
     {"isbn", &R::isbn, kInBook | kBook},
     {"issn", &R::issn, kArticle},
-    {"doi", &R::doi},
+    {"doi", &R::doi, kEveryType, ValueForm::kEscaped},
     {"language", &R::language},
     {"keywords", &R::keywords},
     {"abstract", &R::abstract},

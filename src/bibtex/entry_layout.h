@@ -25,7 +25,7 @@ inline constexpr EntryTypes kEveryType = 0xFF;
 enum class ValueForm : std::uint8_t {
   kText,     // in braces, with BibTeX's special bytes escaped
   kNames,    // the same, escaped as names are (see EscapeStyle)
-  kEscaped,  // in braces as it stands: the reader escaped it (and dropped control bytes)
+  kEscaped,  // in braces as it stands: the conversion escaped it (and dropped control bytes)
   kMacro,    // bare, a macro name such as mar
 };
 

@@ -6,6 +6,9 @@
 
 #include "convert/shared_fields.h"
 #include "convert/complete_fields.h"
+#include "convert/name_case.h"
+#include "convert/title_capitals.h"
+#include "bibtex/bibtex_text.h"
 #include "bibtex/citation_key.h"
 
 namespace refloom {
@@ -14,10 +17,12 @@ namespace {
 
 // The surname for the key of a record without an author: that of the group
 // author, then of the first editor (so an edited volume is known by its
-// editor, as BibTeX's styles know it), then the title's first word.
+// editor, as BibTeX's styles know it), then the title's first word, then
+// the first book author (a record with none of the others gave no entry
+// before book authors were read, so no earlier key changes).
 std::string_view surnameWithoutAuthor(const RawRecord& raw, std::string_view title) {
-  for (const std::string_view names :
-       {raw[Slot::kGroupAuthors], raw[Slot::kBookGroupAuthors], raw[Slot::kEditors], title}) {
+  for (const std::string_view names : {raw[Slot::kGroupAuthors], raw[Slot::kBookGroupAuthors],
+                                       raw[Slot::kEditors], title, raw[Slot::kBookAuthors]}) {
     if (const std::string_view surname = firstAuthorSurname(names); !surname.empty()) {
       return surname;
     }
@@ -27,13 +32,59 @@ std::string_view surnameWithoutAuthor(const RawRecord& raw, std::string_view tit
 
 char typeLetter(const RawRecord& raw) { return raw.type.empty() ? '\0' : raw.type[0]; }
 
+// The author field: AF's names when they are in full form (hold a
+// lower-case letter), else AU's as the default run takes them; a record
+// without either takes its book authors likewise, BF over BA.
+void takeAuthors(const RawRecord& raw, ArticleRecord& record) {
+  if (holdsLowerCase(raw[Slot::kFullAuthors])) {
+    record.author = fullFormNames(raw[Slot::kFullAuthors]);
+  } else if (record.author.empty() && holdsLowerCase(raw[Slot::kBookFullAuthors])) {
+    record.author = fullFormNames(raw[Slot::kBookFullAuthors]);
+  } else if (record.author.empty()) {
+    takeAuthorNames(raw[Slot::kBookAuthors], record.author);
+  }
+}
+
+// The title as written: a title in its own case with braces around the
+// capitals a style would lower; one in capitals by the title rule. Either
+// comes escaped.
+void protectTitle(std::string& title) {
+  if (hasOwnCase(title)) {
+    title = protectedTitle(title);
+    return;
+  }
+  smartToLowerAfterFirst(title);
+  std::string escaped(escapedSize(title), '\0');
+  putEscaped(escaped.data(), title);
+  title.swap(escaped);
+}
+
+// Journal, book, series, publisher and place names in the case a person
+// writes them, guided by the journal's abbreviation. The names repeat from
+// record to record, so they are remembered (one memory a thread).
+void caseNames(const RawRecord& raw, ArticleRecord& record) {
+  static thread_local NameCaseMemo memo;
+  const std::string_view abbreviation = raw[Slot::kJournalAbbreviation];
+  for (std::string* name : {&record.journal, &record.series, &record.publisher, &record.address}) {
+    if (!name->empty()) memo.apply(*name, abbreviation);
+  }
+}
+
+// The pages: BP and EP, else the page span, else the article number.
+void takeCompletePages(RawRecord& raw, ArticleRecord& record) {
+  takePages(raw[Slot::kBeginPage], raw[Slot::kEndPage], record.pages);
+  if (record.pages.empty()) record.pages = pagesOfSpan(raw[Slot::kPageSpan]);
+  if (record.pages.empty()) {
+    record.pages.assign(withoutTrailingBlanks(raw[Slot::kArticleNumber]));
+  }
+}
+
 // The entry type and the fields that only complete entries hold.
 void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
-  const std::string_view articleNumber = withoutTrailingBlanks(raw[Slot::kArticleNumber]);
-  const bool hasPageTags =
-      !raw[Slot::kBeginPage].empty() || !raw[Slot::kEndPage].empty() || !articleNumber.empty();
+  const bool hasPageTags = !raw[Slot::kBeginPage].empty() || !raw[Slot::kEndPage].empty() ||
+                           !withoutTrailingBlanks(raw[Slot::kArticleNumber]).empty() ||
+                           !withoutTrailingBlanks(raw[Slot::kPageSpan]).empty();
   record.type = completeEntryType(typeLetter(raw), raw[Slot::kDocumentType], hasPageTags);
-  if (record.pages.empty()) record.pages.assign(articleNumber);
   if (record.year.empty()) {
     record.year.assign(earlyAccessYear(raw[Slot::kEarlyAccessYear], raw[Slot::kEarlyAccessDate]));
   }
@@ -50,10 +101,12 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
   record.series.swap(raw[Slot::kSeries]);
   record.publisher.swap(raw[Slot::kPublisher]);
   record.address.swap(raw[Slot::kPublisherCity]);
-  record.language.swap(raw[Slot::kLanguage]);
+  caseNames(raw, record);
+  record.shortJournal.swap(raw[Slot::kJournalAbbreviation]);
+  if (!isEnglish(raw[Slot::kLanguage])) record.language.swap(raw[Slot::kLanguage]);
   record.isbn.assign(firstIsbn(raw[Slot::kIsbns]));
   record.issn.assign(withoutTrailingBlanks(raw[Slot::kIssn]));
-  record.doi.assign(withoutTrailingBlanks(raw[Slot::kDoi]));
+  record.doi = doiLink(raw[Slot::kDoi]);
   record.accession.assign(withoutTrailingBlanks(raw[Slot::kAccessionNumber]));
   if (record.author.empty()) {
     record.groupAuthor = bracedNames(raw[Slot::kGroupAuthors]);
@@ -64,16 +117,17 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
 }  // namespace
 
 void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
-  takePages(raw[Slot::kBeginPage], raw[Slot::kEndPage], record.pages);
+  takeCompletePages(raw, record);
   takeKeywords(raw, record.keywords);
   takeSharedFields(raw, record);
-  // The surname is copied before the title rule, which may change the title
-  // it comes from; the key is formed once the year is known.
+  // The key comes from AU's names, or for a record without them from its
+  // other names or its title, before the title and the names change; it is
+  // formed once the year is known.
   record.key.assign(record.author.empty() ? surnameWithoutAuthor(raw, record.title)
                                           : firstAuthorSurname(record.author));
+  takeAuthors(raw, record);
   smartToLowerAfterFirst(record.keywords);
-  smartToLowerAfterFirst(record.journal);
-  smartToLowerAfterFirst(record.title);
+  protectTitle(record.title);
   takeCompleteFields(raw, record);
   formCitationKey(record.key, record.year);
 }

@@ -2,8 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "convert/complete_fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "base/ascii.h"
 #include "bibtex/bibtex_text.h"
@@ -49,6 +52,81 @@ constexpr std::array<Month, 12> kMonths = {{
     {"nov", "november"},
     {"dec", "december"},
 }};
+
+// A generational suffix, which BibTeX wants between surname and given names.
+bool isNameSuffix(std::string_view part) {
+  if (part.ends_with('.')) part.remove_suffix(1);
+  for (const std::string_view suffix : {"Jr", "Sr", "II", "III", "IV"}) {
+    if (ascii::equalsIgnoringCase(part, suffix)) return true;
+  }
+  return false;
+}
+
+// Appends `parts` to `out`, the empty ones left out, a space between.
+void appendSpaced(std::string& out, std::span<const std::string_view> parts) {
+  bool first = true;
+  for (const std::string_view part : parts) {
+    if (part.empty()) continue;
+    if (!first) out.push_back(' ');
+    out.append(part);
+    first = false;
+  }
+}
+
+// One full-form name as BibTeX reads it (see fullFormNames).
+void appendFullFormName(std::string& out, std::string_view name) {
+  const std::size_t comma = name.find(',');
+  // Most names are "Surname, Given Names" as BibTeX reads them already:
+  // copied whole, and no list of parts for the others of one comma.
+  const bool oneComma =
+      comma == std::string_view::npos || name.find(',', comma + 1) == std::string_view::npos;
+  const bool plain = oneComma && comma != std::string_view::npos && comma > 0 &&
+                     comma + 2 < name.size() && name[comma + 1] == ' ' &&
+                     !isBlank(name[comma - 1]) && !isBlank(name[comma + 2]) &&
+                     !isBlank(name.front()) && !isBlank(name.back());
+  if (plain) {
+    out.append(name);
+    return;
+  }
+  if (oneComma) {
+    out.append(trimmed(name.substr(0, comma)));
+    if (comma == std::string_view::npos) return;
+    out.append(", ");
+    out.append(trimmed(name.substr(comma + 1)));
+    return;
+  }
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t comma = name.find(',');
+    parts.push_back(trimmed(name.substr(0, comma)));
+    if (comma == std::string_view::npos) break;
+    name.remove_prefix(comma + 1);
+  }
+  out.append(parts[0]);
+  if (parts.size() == 1) return;
+  out.append(", ");
+  const std::span<const std::string_view> rest{parts.begin() + 1, parts.end()};
+  if (parts.size() >= 3 && isNameSuffix(parts.back())) {
+    out.append(parts.back());
+    out.append(", ");
+    appendSpaced(out, rest.first(rest.size() - 1));
+    return;
+  }
+  appendSpaced(out, rest);
+}
+
+// What a resolver needs written as %XX in a DOI; empty for any other byte.
+std::string_view percentEncoded(char byte) {
+  switch (byte) {
+    case '{': return "%7B";
+    case '}': return "%7D";
+    case '\\': return "%5C";
+    case '%': return "%25";
+    case '#': return "%23";
+    case ' ': return "%20";
+    default: return {};
+  }
+}
 
 }  // namespace
 
@@ -115,6 +193,68 @@ std::string bracedNames(std::string_view lines) {
     lines.remove_prefix(end + 1);
   }
   return out;
+}
+
+bool holdsLowerCase(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), ascii::isLower);
+}
+
+std::string fullFormNames(std::string_view lines) {
+  std::string out;
+  out.reserve(lines.size() + lines.size() / 2);
+  while (!lines.empty()) {
+    const std::size_t end = lines.find('\n');
+    const std::string_view name = lines.substr(0, end);
+    if (!trimmed(name).empty()) {
+      if (!out.empty()) out.append(" and ");
+      appendFullFormName(out, name);
+    }
+    if (end == std::string_view::npos) break;
+    lines.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::string doiLink(std::string_view doi) {
+  const std::string_view text = withoutTrailingBlanks(doi);
+  // The bytes a link changes, looked up rather than tested one rule at a time.
+  static const std::array<bool, 256> kChanged = [] {
+    std::array<bool, 256> changed{};
+    for (std::size_t byte = 0; byte < changed.size(); ++byte) {
+      changed[byte] = isDropped(static_cast<unsigned char>(byte)) ||
+                      !percentEncoded(static_cast<char>(byte)).empty();
+    }
+    return changed;
+  }();
+  const bool asItIs = std::none_of(text.begin(), text.end(), [](char byte) {
+    return kChanged[static_cast<unsigned char>(byte)];
+  });
+  if (asItIs) return std::string{text};  // the usual DOI
+  std::string out;
+  for (const char byte : text) {
+    if (isDropped(static_cast<unsigned char>(byte))) continue;
+    const std::string_view encoded = percentEncoded(byte);
+    if (encoded.empty()) {
+      out.push_back(byte);
+    } else {
+      out.append(encoded);
+    }
+  }
+  return out;
+}
+
+std::string pagesOfSpan(std::string_view span) {
+  const std::string_view text = trimmed(span);
+  std::string pages{text};
+  const std::size_t hyphen = text.find('-');
+  const bool range = hyphen != std::string_view::npos && hyphen > 0 && hyphen + 1 < text.size() &&
+                     text[hyphen + 1] != '-';
+  if (range) pages.insert(hyphen, 1, '-');
+  return pages;
+}
+
+bool isEnglish(std::string_view language) {
+  return ascii::equalsIgnoringCase(trimmed(language), "english");
 }
 
 }  // namespace refloom

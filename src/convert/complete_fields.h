@@ -42,4 +42,30 @@ std::string_view withoutTrailingBlanks(std::string_view text);
 // name of control bytes alone is not blank: it gives "{}".
 std::string bracedNames(std::string_view lines);
 
+// Whether `text` holds a lower-case ASCII letter, as names and titles in
+// their own case do (exports in capitals hold none).
+bool holdsLowerCase(std::string_view text);
+
+// The author field from names in full form (AF or BF: one a line, blank
+// lines left out), joined by " and ", each as BibTeX reads a name. A name of
+// three or more comma parts puts a last part Jr, Sr, II, III or IV (with or
+// without a period) second, as BibTeX's "Last, Jr, First" wants
+// ("Guimaraes, Paulo R., Jr." gives "Guimaraes, Jr., Paulo R."); otherwise
+// the parts after the first comma are given names, joined by a space
+// ("Dimarogonas, Dimos, V" gives "Dimarogonas, Dimos V").
+std::string fullFormNames(std::string_view lines);
+
+// The doi value as a link reads it: the DI bytes as they are, but for the
+// blanks that pad them at the end and the control bytes every value loses,
+// with only `{ } \ % #` and the space written %7B %7D %5C %25 %23 %20.
+// The value is ready to write (ValueForm::kEscaped).
+std::string doiLink(std::string_view doi);
+
+// The pages of a page span (PS: "170", "253-260"): the span without its
+// padding, a range's hyphen doubled as BP and EP are joined ("253--260").
+std::string pagesOfSpan(std::string_view span);
+
+// Whether a language (LA) is English, in any case and padding.
+bool isEnglish(std::string_view language);
+
 }  // namespace refloom

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/ascii.h"
@@ -13,7 +15,8 @@ namespace refloom {
 
 namespace {
 
-// Lowered inside a name; kept where they begin it, begin a subtitle or end it.
+// Lowered inside a name, a subtitle's first word too; kept where they begin or
+// end it.
 // Compared without ASCII case, so "FüR" matches "für" (a capital Ü is not an
 // ASCII letter and stays as it is either way); "fur" is how exports spell it.
 constexpr std::string_view kSmallWords[] = {
@@ -189,10 +192,46 @@ std::string_view formIn(const Forms& forms, std::string_view text) {
   return {};
 }
 
-bool isSmallWord(std::string_view text) { return !formIn(kSmallWords, text).empty(); }
+// For each size of form, the first bytes its forms begin with (ASCII letters
+// without case, one bit each, and one bit for any other byte), so that a
+// word no form can match skips the table.
+using FormSketch = std::array<std::uint32_t, 32>;
+constexpr std::uint32_t sketchBit(char first) {
+  return ascii::isLetter(first) ? 1u << (ascii::toLower(first) - 'a') : 1u << 26;
+}
+template <std::size_t N>
+constexpr FormSketch sketchOf(const std::string_view (&forms)[N]) {
+  FormSketch sketch{};
+  for (const std::string_view form : forms) {
+    if (form.empty() || form.size() >= sketch.size()) {
+      sketch.fill(~0u);  // sizes the sketch cannot tell apart: always look
+      return sketch;
+    }
+    sketch[form.size()] |= sketchBit(form[0]);
+  }
+  return sketch;
+}
+bool mayHold(const FormSketch& sketch, std::string_view text) {
+  return !text.empty() && text.size() < sketch.size() &&
+         (sketch[text.size()] & sketchBit(text[0])) != 0;
+}
+
+template <std::size_t N>
+std::string_view formInTable(const std::string_view (&forms)[N], const FormSketch& sketch,
+                             std::string_view text) {
+  return mayHold(sketch, text) ? formIn(forms, text) : std::string_view{};
+}
+
+constexpr FormSketch kSmallWordSketch = sketchOf(kSmallWords);
+constexpr FormSketch kKnownFormSketch = sketchOf(kKnownForms);
+
+bool isSmallWord(std::string_view text) {
+  return !formInTable(kSmallWords, kSmallWordSketch, text).empty();
+}
 
 // II to XXXIX: up to three X, then a numeral from I to IX; I alone is a word.
 bool isRomanNumeral(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("IVX") != std::string_view::npos) return false;
   static constexpr std::string_view kUnits[] = {"",  "I",  "II",  "III",  "IV",
                                                 "V", "VI", "VII", "VIII", "IX"};
   std::size_t tens = 0;
@@ -255,7 +294,7 @@ void casePart(std::string& out, const NameRules& rules, Span part, char breakBef
   const bool afterHyphen = breakBefore == '-';
   const std::string_view text = textOf(rules.value, part);
   std::string_view form = formIn(rules.acronyms, text);
-  if (form.empty()) form = formIn(kKnownForms, text);
+  if (form.empty()) form = formInTable(kKnownForms, kKnownFormSketch, text);
   if (!form.empty()) return copyForm(out, part, form);
   if (isRomanNumeral(text)) return;
   // "WOMEN'S", "DON'T": a short ending after an apostrophe is no new word.
@@ -280,12 +319,6 @@ void caseWordParts(std::string& out, const NameRules& rules, Span word, Parenthe
   }
 }
 
-// Whether a colon stands between the end of the word before and `word`: a
-// subtitle begins.
-bool followsColon(std::string_view value, Span before, Span word) {
-  return textOf(value, {before.end - 1, word.begin}).find(':') != std::string_view::npos;
-}
-
 }  // namespace
 
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
@@ -298,7 +331,7 @@ std::string nameCase(std::string_view value, std::string_view journalAbbreviatio
   for (std::size_t index = 0; index < words.size(); ++index) {
     const Span word = words[index];
     const Span core = coreOf(value, word);
-    const bool beginsTitle = index == 0 || followsColon(value, words[index - 1], word);
+    const bool beginsTitle = index == 0;
     const bool endsTitle = index + 1 == words.size();
     if (!beginsTitle && !endsTitle && !depth.insideAt(core.begin) &&
         isSmallWord(textOf(value, core))) {
@@ -308,6 +341,27 @@ std::string nameCase(std::string_view value, std::string_view journalAbbreviatio
     caseWordParts(out, rules, word, depth);
   }
   return out;
+}
+
+void NameCaseMemo::apply(std::string& value, std::string_view journalAbbreviation) {
+  if (std::any_of(value.begin(), value.end(), ascii::isLower)) return;  // kept as it is
+  // The abbreviation goes into the slot's choice by its size and ends
+  // alone: hashing it whole for each name of a record costs more than the
+  // rare slot two abbreviations of one size and ends share.
+  std::size_t hash = std::hash<std::string_view>{}(value);
+  if (!journalAbbreviation.empty()) {
+    hash += journalAbbreviation.size() * 131 +
+            static_cast<unsigned char>(journalAbbreviation.front()) * 7919 +
+            static_cast<unsigned char>(journalAbbreviation.back());
+  }
+  Entry& entry = entries_[hash % kEntries];
+  if (!entry.used || entry.value != value || entry.abbreviation != journalAbbreviation) {
+    entry.name = nameCase(value, journalAbbreviation);
+    entry.value = value;
+    entry.abbreviation.assign(journalAbbreviation);
+    entry.used = true;
+  }
+  value = entry.name;
 }
 
 }  // namespace refloom

@@ -4,6 +4,8 @@
 // in capitals, in the case a careful person would write them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,32 @@ namespace refloom {
 //    of a table no abbreviation need spell ("ACM", "GmbH", "Wiley-VCH");
 //  - a Roman numeral from II to XXXIX stays;
 //  - the small words (a, an, and, of, the, de, la, und, von, ...) are lowered
-//    unless they begin the value or a subtitle after a colon, or end it;
+//    unless they begin or end the value, also where they begin a subtitle
+//    after a colon ("Disclosing the World: on the Language");
 //  - letters after a digit are lowered ("33rd");
 //  - a part of one or two letters after an apostrophe is lowered ("Women's").
 // Only ASCII letters change; every other byte keeps its place and value, and a
 // non-ASCII character counts as a letter of its word.
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation);
+
+// nameCase with a memory of the names it gave: an export names the same
+// few journals, publishers and cities over and over, so most values are
+// looked up rather than worked out again. Forgets a name when another
+// takes its place.
+class NameCaseMemo {
+ public:
+  // Sets `value` to nameCase(value, journalAbbreviation).
+  void apply(std::string& value, std::string_view journalAbbreviation);
+
+ private:
+  struct Entry {
+    std::string value;
+    std::string abbreviation;
+    std::string name;
+    bool used = false;
+  };
+  static constexpr std::size_t kEntries = 4096;
+  std::array<Entry, kEntries> entries_;
+};
 
 }  // namespace refloom

@@ -9,9 +9,6 @@
 
 namespace refloom {
 
-namespace {
-
-// Each line of `lines` through the author rule, the lines joined by " and ".
 void takeAuthorNames(std::string_view lines, std::string& author) {
   for (;;) {
     const std::size_t end = lines.find('\n');
@@ -24,8 +21,6 @@ void takeAuthorNames(std::string_view lines, std::string& author) {
     lines.remove_prefix(end + 1);
   }
 }
-
-}  // namespace
 
 void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
   record.journal.swap(raw[Slot::kJournal]);

@@ -17,6 +17,10 @@ namespace refloom {
 // names one a line, each through the author rule, joined by " and ".
 void takeSharedFields(RawRecord& raw, ArticleRecord& record);
 
+// Each line of `lines` (one name a line) through the author rule, the
+// lines joined by " and ", appended to `author`.
+void takeAuthorNames(std::string_view lines, std::string& author);
+
 // The page range "BEGIN--END", or BEGIN alone; nothing without a first page.
 void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages);
 

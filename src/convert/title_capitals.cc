@@ -112,9 +112,16 @@ bool closesMore(std::string_view text, char close) {
          std::count(text.begin(), text.end(), openerOf(close));
 }
 
+bool isAsciiLetterOrDigit(char c) { return ascii::isLetter(c) || ascii::isDigit(c); }
+
 // The word less its opening and closing punctuation.
 Span coreOf(std::string_view title, Span whole) {
   Span core = whole;
+  // No mark begins or ends with a letter or a digit: most words need no
+  // look at the lists.
+  const bool plainEnds =
+      isAsciiLetterOrDigit(title[whole.begin]) && isAsciiLetterOrDigit(title[whole.end - 1]);
+  if (plainEnds) return core;
   for (;;) {
     const std::string_view mark =
         leadingIn(title.substr(core.begin, core.end - core.begin), kOpeners);
@@ -141,6 +148,7 @@ Span coreOf(std::string_view title, Span whole) {
 
 std::vector<Word> wordsOf(std::string_view title) {
   std::vector<Word> words;
+  words.reserve(title.size() / 6 + 1);
   std::size_t at = 0;
   while (at < title.size()) {
     if (ascii::isBlank(title[at])) {
@@ -165,6 +173,8 @@ bool isDash(std::string_view character) {
 // to a letter or a digit ("R&D", "Co/Pd", "Poly(A)", "(15)N", "O'Brien"); a
 // capital after a dash begins a part of its own ("X-Ray").
 bool hasCapitalAfterLetterOrDigit(std::string_view text) {
+  // Without a capital after its first byte no word has one (the usual case).
+  if (text.size() < 2 || std::none_of(text.begin() + 1, text.end(), ascii::isUpper)) return false;
   bool found = false;
   Kind previous = Kind::kOther;
   bool markAfterLetterOrDigit = false;
@@ -185,6 +195,8 @@ bool hasCapitalAfterLetterOrDigit(std::string_view text) {
 }
 
 std::size_t letterCount(std::string_view text) {
+  // Most words are ASCII letters alone, whose count is their size.
+  if (std::all_of(text.begin(), text.end(), ascii::isLetter)) return text.size();
   std::size_t letters = 0;
   forEachCharacter(text, [&](Kind kind) { letters += isLetter(kind) ? 1 : 0; });
   return letters;
@@ -250,6 +262,13 @@ std::string protectedTitle(std::string_view title) {
     appendEscaped(out, title);
     return out;
   }
+  // A title with no capital after its first byte has no word to brace: the
+  // only capital there may be is the one a style keeps.
+  if (title.size() < 2 || std::none_of(title.begin() + 1, title.end(), ascii::isUpper)) {
+    appendEscaped(out, title);
+    return out;
+  }
+  out.reserve(title.size() + title.size() / 8 + 8);
   const std::vector<Word> words = wordsOf(title);
   const bool sentenceCase = isSentenceCase(title, words);
   std::size_t written = 0;

@@ -21,6 +21,9 @@ enum class Slot : std::uint8_t {
   kAbstract,          // AB
   kArticleNumber,     // AR
   kAuthors,           // AU, one name a line
+  kFullAuthors,       // AF, one name a line
+  kBookAuthors,       // BA, one name a line
+  kBookFullAuthors,   // BF, one name a line
   kBeginPage,         // BP
   kEditors,           // BE
   kIsbns,             // BN
@@ -35,8 +38,10 @@ enum class Slot : std::uint8_t {
   kBookGroupAuthors,  // GP, one name a line
   kIndexKeywords,     // ID, every line of the record, the latest first
   kIssue,             // IS (and any other tag beginning with I)
+  kJournalAbbreviation,  // JI
   kLanguage,          // LA
   kPublicationDate,   // PD
+  kPageSpan,          // PS
   kPublisherCity,     // PI
   kPublisher,         // PU
   kYear,              // PY
@@ -94,6 +99,7 @@ struct TagRow {
 
 inline constexpr TagRow kTagTable[] = {
     {"AB", Slot::kAbstract, Read::kSpaced, kEveryProfile},
+    {"AF", Slot::kFullAuthors, Read::kLines, kCompleteTags},
     // In the default run an article number stands in for the first page
     // only in Physical Review: it counts when the journal as read so far is
     // one.
@@ -105,7 +111,9 @@ inline constexpr TagRow kTagTable[] = {
     {"AR", Slot::kArticleNumber, Read::kFirstLine, kCompleteTags},
     {"AU", Slot::kAuthors, Read::kLines, kEveryProfile},
     {"B*", Slot::kNone, Read::kSkipLine, kEveryProfile},
+    {"BA", Slot::kBookAuthors, Read::kLines, kCompleteTags},
     {"BE", Slot::kEditors, Read::kAnded, kCompleteTags},
+    {"BF", Slot::kBookFullAuthors, Read::kLines, kCompleteTags},
     {"BN", Slot::kIsbns, Read::kFirstLine, kCompleteTags},
     {"BP", Slot::kBeginPage, Read::kFirstLine, kEveryProfile},
     {"BS", Slot::kBookSeriesTitle, Read::kSpaced, kCompleteTags},
@@ -121,10 +129,12 @@ inline constexpr TagRow kTagTable[] = {
     {"GP", Slot::kBookGroupAuthors, Read::kLines, kCompleteTags},
     {"I*", Slot::kIssue, Read::kFirstLine, kEveryProfile},
     {"ID", Slot::kIndexKeywords, Read::kInFront, kEveryProfile},
+    {"JI", Slot::kJournalAbbreviation, Read::kSpaced, kCompleteTags},
     {"LA", Slot::kLanguage, Read::kSpaced, kCompleteTags},
     {"P*", Slot::kNone, Read::kSkipLine, kEveryProfile},
     {"PD", Slot::kPublicationDate, Read::kFirstLine, kEveryProfile},
     {"PI", Slot::kPublisherCity, Read::kSpaced, kCompleteTags},
+    {"PS", Slot::kPageSpan, Read::kFirstLine, kCompleteTags},
     {"PU", Slot::kPublisher, Read::kSpaced, kCompleteTags},
     {"PY", Slot::kYear, Read::kFirstLine, kEveryProfile},
     {"SE", Slot::kSeries, Read::kSpaced, kCompleteTags},

@@ -28,7 +28,9 @@
 # entries of every type) and more must hold: no BibTeX warning about a
 # missing field, no biber warning but about an ISBN whose check digit is
 # right, and STYLE may also be "datamodel", `biber --tool
-# --validate-datamodel` on the entries, which must report nothing. Reports
+# --validate-datamodel` on the entries, which must report nothing (each
+# @article whose record has a JI must hold a shortjournal, so that the check
+# sees that field too). Reports
 # that the export itself causes are ALLOWED items too (full_reports.sh tells
 # how each is traced back to its record): missing:KEY:FIELD and volume:KEY.
 #
@@ -79,6 +81,27 @@ compare_with_allowed() {
   while read -r item; do confirm_report "$item"; done <allowed.txt
 }
 
+# check_shortjournals: every @article whose record (a PT J with a JI) is
+# in the export holds a shortjournal, so that the data-model check sees that
+# field wherever refloom writes it; prints how many it found.
+check_shortjournals() {
+  local missing
+  missing=$(awk '{ sub(/\r$/, "") }
+      FNR == NR && /^(null)?PT / { journal = ($0 ~ /PT J/); ji = 0; ut = "" }
+      FNR == NR && /^JI / { ji = 1 }
+      FNR == NR && /^UT / { ut = substr($0, 4); sub(/[ \t]+$/, "", ut) }
+      FNR == NR && /^ER/ { if (journal && ji && ut != "") wanted[ut] = 1 }
+      FNR == NR { next }
+      /^@[a-z]+ \{ / { article = ($1 == "@article"); short = 0; key = $3; sub(/,$/, "", key) }
+      article && /^     shortjournal = / { short = 1 }
+      article && /^     library = / {
+        lib = $0; sub(/^     library = \{/, "", lib); sub(/\},?$/, "", lib)
+        if ((lib in wanted) && !short) print key
+      }' "$export_file" entries.bib | head -5 | tr "\n" " ")
+  [ -z "$missing" ] || die "$name: articles whose record has a JI but whose entry no shortjournal: $missing"
+  count_lines '^     shortjournal = ' entries.bib
+}
+
 if [ "$style" = datamodel ]; then
   status=0
   timeout "${REFLOOM_TEX_TIME_LIMIT:-180}" biber --tool --validate-datamodel \
@@ -90,7 +113,8 @@ if [ "$style" = datamodel ]; then
   check_biber_warnings datamodel.out
   datamodel_reports datamodel.out >reports.txt
   compare_with_allowed reports.txt "data-model reports"
-  echo "$name, data model: $written entries; reports, all caused by the export: $(tr '\n' ' ' <seen.txt)"
+  shortjournals=$(check_shortjournals)
+  echo "$name, data model: $written entries, $shortjournals with a shortjournal; reports, all caused by the export: $(tr '\n' ' ' <seen.txt)"
   exit 0
 fi
 

@@ -34,7 +34,7 @@ need_style_tools() {
       need_tool biber
       need_tex_file biblatex.sty t1lmr.fd lmodern.sty
       ;;
-    plain | alpha | abbrv | unsrt | plainnat | plain-lualatex | plainnat-lualatex)
+    plain | alpha | abbrv | unsrt | plainnat | IEEEtran | plain-lualatex | plainnat-lualatex)
       need_tool "$(bibtex_engine "$1")"
       need_tool bibtex
       need_tex_file "$(bibtex_style "$1").bst" t1lmr.fd lmodern.sty
@@ -108,12 +108,14 @@ $citations
 EOF
 }
 
-# write_biblatex_document NAME BIB [ENGINE] [CITATIONS]: NAME.tex, a
-# document that cites every entry of BIB (with .bib) through biblatex and
+# write_biblatex_document NAME BIB [ENGINE] [CITATIONS] [PREAMBLE]: NAME.tex,
+# a document that cites every entry of BIB (with .bib) through biblatex and
 # biber, or makes the CITATIONS instead: for lualatex (the default) in its
-# own fonts, for pdflatex in the fonts of the BibTeX documents.
+# own fonts, for pdflatex in the fonts of the BibTeX documents; PREAMBLE
+# (such as a page size) goes before biblatex is loaded.
 write_biblatex_document() {
   local name=$1 bib=$2 engine=${3:-lualatex} citations=${4:-'\nocite{*}'} fonts=
+  local preamble=${5:-}
   if [ "$engine" = pdflatex ]; then
     fonts='\usepackage[T1]{fontenc}
 \usepackage[utf8]{inputenc}
@@ -122,6 +124,7 @@ write_biblatex_document() {
   cat >"$name.tex" <<EOF
 \\documentclass{article}
 $fonts
+$preamble
 \\usepackage[backend=biber]{biblatex}
 \\addbibresource{$bib}
 \\begin{document}
