@@ -537,20 +537,20 @@ Scene fullExportAppendedAgain(const fs::path& dir) {
   const std::string at = "refloom: warning: " + input.string() + ": line ";
   std::string warnings =
       at +
-      "159: record without an author (AU), group author (CA, GP) or title (TI) is not written\n";
+      "165: record without an author (AU), group author (CA, GP) or title (TI) is not written\n";
   const struct {
     int line;
     const char* accession;
     const char* key;
   } repeats[] = {
       {3, "WOS:000181234500001", "smith2003"},
-      {38, "WOS:000237211000029", "ni2006"},
-      {65, "WOS:000389815600001", "jung2016"},
-      {84, "WOS:000389815600002", "dika2016"},
-      {104, "WOS:000184627800043", "obrien2003"},
-      {122, "WOS:001310000000001", "aad2024"},
-      {139, "WOS:000700000000001", "scarabaeinae2021"},
-      {150, "WOS:000800000000001", "inventor2010"},
+      {39, "WOS:000237211000029", "ni2006"},
+      {66, "WOS:000389815600001", "jung2016"},
+      {85, "WOS:000389815600002", "dika2016"},
+      {105, "WOS:000184627800043", "obrien2003"},
+      {123, "WOS:001310000000001", "aad2024"},
+      {143, "WOS:000700000000001", "scarabaeinae2021"},
+      {156, "WOS:000800000000001", "inventor2010"},
   };
   for (const auto& repeat : repeats) {
     warnings += at + std::to_string(repeat.line) + ": " + repeat.accession + " is already in " +
