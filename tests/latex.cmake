@@ -30,6 +30,10 @@ set(refloom_latex_allowed_errors
   # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+221A"
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+2606"
+)
+# Only in the default run, whose authors are AU's initials: complete entries
+# take the full names of AF, which neither style cuts.
+set(refloom_latex_default_errors
   # alpha's labels take the surname's first letters byte by byte: of Ågren
   # and of Åstrand only the first byte of Å (in the entries keyed agren2025
   # and astrand2025).
@@ -135,6 +139,8 @@ function(refloom_add_latex_test test_name export_file style)
   if(FULL IN_LIST ARGN)
     list(APPEND lists ${refloom_latex_full_reports})
     set(mode --full)
+  else()
+    list(APPEND lists ${refloom_latex_default_errors})
   endif()
   refloom_items_for_export(items ${export_name} ${lists})
   set(allowed)

@@ -93,7 +93,9 @@ count_lines() {
 # \cite{smith2003}) instead.
 write_bibtex_document() {
   local name=$1 style=$2 bib=$3 citations=${4:-'\nocite{*}'} natbib=
-  [ "$style" = plainnat ] && natbib='\usepackage{natbib}'
+  # plainnat prints a doi or url through \url, as its users load it.
+  [ "$style" = plainnat ] && natbib='\usepackage{natbib}
+\usepackage{url}'
   cat >"$name.tex" <<EOF
 \\documentclass{article}
 \\usepackage[T1]{fontenc}
