@@ -147,7 +147,12 @@ TEST(FullFormNames, EachNameInTheOrderBibTeXReads) {
       // Padding and empty parts go; blank lines are no names.
       {"  Smith ,  John ,, V  \n\n   \nDoe, J", "Smith, John V and Doe, J"},
       {"Plato", "Plato"},
-      {"Garc\xC3\xAD" "a, Mar\xC3\xAD" "a, Jr.", "Garc\xC3\xAD" "a, Jr., Mar\xC3\xAD" "a"},
+      {"Garc\xC3\xAD"
+       "a, Mar\xC3\xAD"
+       "a, Jr.",
+       "Garc\xC3\xAD"
+       "a, Jr., Mar\xC3\xAD"
+       "a"},
       {"", ""},
   };
   for (const auto& [lines, want] : cases) EXPECT_EQ(fullFormNames(lines), want) << lines;
@@ -170,9 +175,15 @@ TEST(DoiLink, OnlyWhatAResolverNeedsIsEncoded) {
 
 TEST(PagesOfSpan, RangeHyphenDoubled) {
   const std::pair<std::string, std::string> cases[] = {
-      {"170", "170"},         {"253-260", "253--260"}, {" 253-260 \t", "253--260"},
-      {"S12-S20", "S12--S20"}, {"1--2", "1--2"},       {"253-", "253-"},
-      {"-5", "-5"},           {"", ""},                {"  ", ""},
+      {"170", "170"},
+      {"253-260", "253--260"},
+      {" 253-260 \t", "253--260"},
+      {"S12-S20", "S12--S20"},
+      {"1--2", "1--2"},
+      {"253-", "253-"},
+      {"-5", "-5"},
+      {"", ""},
+      {"  ", ""},
   };
   for (const auto& [span, want] : cases) EXPECT_EQ(pagesOfSpan(span), want) << span;
 }

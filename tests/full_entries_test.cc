@@ -372,36 +372,39 @@ INSTANTIATE_TEST_SUITE_P(
                  entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
         // A third comma part is a suffix, which BibTeX wants second, or a
         // given name.
-        FullCase{"AfThirdPartIsASuffixOrAGivenName",
-                 "PT J\nAU GUIMARAES, PR\n   FONTANA, RE\n   DIMAROGONAS, DV\n   KING, ML\n"
-                 "AF Guimaraes, Paulo R., Jr.\n   Fontana, Robert E. ,Jr\n   Dimarogonas, Dimos, V\n"
-                 "   King, Martin L., III\nTI T\nER\n",
-                 entry("article", "guimaraes",
-                       {{"author",
-                         "{Guimaraes, Jr., Paulo R. and Fontana, Jr, Robert E. and Dimarogonas, "
-                         "Dimos V and King, III, Martin L.}"},
-                        {"title", "{T}"}})},
+        FullCase{
+            "AfThirdPartIsASuffixOrAGivenName",
+            "PT J\nAU GUIMARAES, PR\n   FONTANA, RE\n   DIMAROGONAS, DV\n   KING, ML\n"
+            "AF Guimaraes, Paulo R., Jr.\n   Fontana, Robert E. ,Jr\n   Dimarogonas, Dimos, V\n"
+            "   King, Martin L., III\nTI T\nER\n",
+            entry("article", "guimaraes",
+                  {{"author",
+                    "{Guimaraes, Jr., Paulo R. and Fontana, Jr, Robert E. and Dimarogonas, "
+                    "Dimos V and King, III, Martin L.}"},
+                   {"title", "{T}"}})},
         // A record without AU takes its book authors, BF over BA; with AU,
         // they are left out.
         FullCase{"BookAuthorsInFullFormWithoutAu",
                  "PT B\nBA RICOEUR, P\nBF Ricoeur, Paul\nDT Book\nPY 2016\nER\n",
                  entry("book", "ricoeur2016", {{"author", "{Ricoeur, Paul}"}, {"year", "{2016}"}})},
-        FullCase{"BookAuthorsInCapitalsWithoutAu",
-                 "PT B\nBA RICOEUR, P\nBF RICOEUR, P\nTI HERMENEUTICS\nDT Book\nPY 2016\nER\n",
-                 entry("book", "hermeneutics2016",
-                       {{"author", "{Ricoeur, P}"}, {"title", "{Hermeneutics}"}, {"year", "{2016}"}})},
+        FullCase{
+            "BookAuthorsInCapitalsWithoutAu",
+            "PT B\nBA RICOEUR, P\nBF RICOEUR, P\nTI HERMENEUTICS\nDT Book\nPY 2016\nER\n",
+            entry("book", "hermeneutics2016",
+                  {{"author", "{Ricoeur, P}"}, {"title", "{Hermeneutics}"}, {"year", "{2016}"}})},
         FullCase{"AuWinsOverBookAuthors",
                  "PT B\nAU SMITH, J\nBA RICOEUR, P\nBF Ricoeur, Paul\nTI T\nDT Book\nER\n",
                  entry("book", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
         // A title in its own case keeps its capitals in braces and is
         // escaped; one in capitals takes the title rule and no braces.
-        FullCase{"TitleInItsOwnCaseKeepsItsCapitals",
-                 "PT J\nAU SMITH, J\nTI Joint RIS Optimization for (MU-MIMO) Systems & 50% "
-                 "CoPt\nER\n",
-                 entry("article", "smith",
-                       {{"author", "{Smith, J}"},
-                        {"title",
-                         "{Joint {RIS} Optimization for ({MU-MIMO}) Systems {\\&} 50{\\%} {CoPt}}"}})},
+        FullCase{
+            "TitleInItsOwnCaseKeepsItsCapitals",
+            "PT J\nAU SMITH, J\nTI Joint RIS Optimization for (MU-MIMO) Systems & 50% "
+            "CoPt\nER\n",
+            entry("article", "smith",
+                  {{"author", "{Smith, J}"},
+                   {"title",
+                    "{Joint {RIS} Optimization for ({MU-MIMO}) Systems {\\&} 50{\\%} {CoPt}}"}})},
         FullCase{"TitleInCapitalsTakesTheTitleRule",
                  "PT J\nAU SMITH, J\nTI RIS & MU-MIMO AT 50%\nER\n",
                  entry("article", "smith",

@@ -87,9 +87,10 @@ void putFieldLines(Output& out, const ArticleRecord& record, const EntryLayout& 
 
 void ArticleRecord::clear() {
   for (std::string* field :
-       {&key,     &journal, &title, &author,      &keywords, &abstract, &year,       &month,
-        &volume,  &issue,   &pages, &groupAuthor, &editor,   &series,   &shortJournal, &monthMacro,
-        &publisher, &address, &isbn,    &issn,  &doi,         &language, &accession}) {
+       {&key,    &journal, &title,        &author,     &keywords,  &abstract,
+        &year,   &month,   &volume,       &issue,      &pages,     &groupAuthor,
+        &editor, &series,  &shortJournal, &monthMacro, &publisher, &address,
+        &isbn,   &issn,    &doi,          &language,   &accession}) {
     field->clear();
   }
   type = EntryType::kArticle;

@@ -33,18 +33,18 @@ struct ArticleRecord {
 
   // Kept only for complete entries; empty in the default run.
   EntryType type = EntryType::kArticle;
-  std::string groupAuthor;  // CA or GP names when there is no AU: braced, escaped, " and "
-  std::string editor;       // BE
-  std::string series;       // SE
+  std::string groupAuthor;   // CA or GP names when there is no AU: braced, escaped, " and "
+  std::string editor;        // BE
+  std::string series;        // SE
   std::string shortJournal;  // JI
-  std::string monthMacro;   // jan .. dec
-  std::string publisher;    // PU
-  std::string address;      // PI
-  std::string isbn;         // BN
-  std::string issn;         // SN
-  std::string doi;          // DI, escaped as a link (ValueForm::kEscaped)
-  std::string language;     // LA
-  std::string accession;    // UT
+  std::string monthMacro;    // jan .. dec
+  std::string publisher;     // PU
+  std::string address;       // PI
+  std::string isbn;          // BN
+  std::string issn;          // SN
+  std::string doi;           // DI, escaped as a link (ValueForm::kEscaped)
+  std::string language;      // LA
+  std::string accession;     // UT
 
   // Empties every field but keeps the storage for the next record.
   void clear();

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "convert/case_rules.h"
 #include "convert/shared_fields.h"
 #include "convert/complete_fields.h"
 #include "convert/name_case.h"
@@ -32,15 +33,45 @@ std::string_view surnameWithoutAuthor(const RawRecord& raw, std::string_view tit
 
 char typeLetter(const RawRecord& raw) { return raw.type.empty() ? '\0' : raw.type[0]; }
 
+// The surname for the key from AU's names as the author rule leaves them:
+// the first line is enough unless it holds no word.
+void takeKeySurname(std::string_view shortNames, std::string& key) {
+  std::string names{shortNames.substr(0, shortNames.find('\n'))};
+  if (firstAuthorSurname(names).empty()) {
+    names.clear();
+    takeAuthorNames(shortNames, names);
+  } else {
+    lowerAuthor(names);
+  }
+  key.assign(firstAuthorSurname(names));
+}
+
 // The author field: AF's names when they are in full form (hold a
 // lower-case letter), else AU's as the default run takes them; a record
-// without either takes its book authors likewise, BF over BA.
-void takeAuthors(const RawRecord& raw, ArticleRecord& record) {
-  if (holdsLowerCase(raw[Slot::kFullAuthors])) {
-    record.author = fullFormNames(raw[Slot::kFullAuthors]);
-  } else if (record.author.empty() && holdsLowerCase(raw[Slot::kBookFullAuthors])) {
+// without either takes its book authors likewise, BF over BA. The surname
+// for the key comes from AU as in the default run, and for a record without
+// AU from its other names or its title (before the title changes).
+void takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record) {
+  const std::string_view shortNames = raw[Slot::kAuthors];
+  const std::string_view fullNames = raw[Slot::kFullAuthors];
+  if (holdsLowerCase(fullNames)) {
+    record.author = fullFormNames(fullNames);
+    if (shortNames.empty()) {
+      record.key.assign(surnameWithoutAuthor(raw, record.title));
+    } else {
+      takeKeySurname(shortNames, record.key);
+    }
+    return;
+  }
+  takeAuthorNames(shortNames, record.author);
+  if (!record.author.empty()) {
+    record.key.assign(firstAuthorSurname(record.author));
+    return;
+  }
+  record.key.assign(surnameWithoutAuthor(raw, record.title));
+  if (holdsLowerCase(raw[Slot::kBookFullAuthors])) {
     record.author = fullFormNames(raw[Slot::kBookFullAuthors]);
-  } else if (record.author.empty()) {
+  } else {
     takeAuthorNames(raw[Slot::kBookAuthors], record.author);
   }
 }
@@ -119,13 +150,8 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
 void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
   takeCompletePages(raw, record);
   takeKeywords(raw, record.keywords);
-  takeSharedFields(raw, record);
-  // The key comes from AU's names, or for a record without them from its
-  // other names or its title, before the title and the names change; it is
-  // formed once the year is known.
-  record.key.assign(record.author.empty() ? surnameWithoutAuthor(raw, record.title)
-                                          : firstAuthorSurname(record.author));
-  takeAuthors(raw, record);
+  takeSharedValues(raw, record);
+  takeAuthorsAndKeySurname(raw, record);  // the key is formed once the year is known
   smartToLowerAfterFirst(record.keywords);
   protectTitle(record.title);
   takeCompleteFields(raw, record);

@@ -118,13 +118,20 @@ void appendFullFormName(std::string& out, std::string_view name) {
 // What a resolver needs written as %XX in a DOI; empty for any other byte.
 std::string_view percentEncoded(char byte) {
   switch (byte) {
-    case '{': return "%7B";
-    case '}': return "%7D";
-    case '\\': return "%5C";
-    case '%': return "%25";
-    case '#': return "%23";
-    case ' ': return "%20";
-    default: return {};
+    case '{':
+      return "%7B";
+    case '}':
+      return "%7D";
+    case '\\':
+      return "%5C";
+    case '%':
+      return "%25";
+    case '#':
+      return "%23";
+    case ' ':
+      return "%20";
+    default:
+      return {};
   }
 }
 

@@ -22,13 +22,17 @@ void takeAuthorNames(std::string_view lines, std::string& author) {
   }
 }
 
-void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
+void takeSharedValues(RawRecord& raw, ArticleRecord& record) {
   record.journal.swap(raw[Slot::kJournal]);
   record.title.swap(raw[Slot::kTitle]);
   record.abstract.swap(raw[Slot::kAbstract]);
   record.year.swap(raw[Slot::kYear]);
   record.volume.swap(raw[Slot::kVolume]);
   record.issue.swap(raw[Slot::kIssue]);
+}
+
+void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
+  takeSharedValues(raw, record);
   takeAuthorNames(raw[Slot::kAuthors], record.author);
 }
 

@@ -13,8 +13,11 @@
 namespace refloom {
 
 // Takes the values that reach the entry as they were read: source title,
-// title, abstract, year, volume and issue; and the author field: the AU
-// names one a line, each through the author rule, joined by " and ".
+// title, abstract, year, volume and issue.
+void takeSharedValues(RawRecord& raw, ArticleRecord& record);
+
+// takeSharedValues, and the author field: the AU names one a line, each
+// through the author rule, joined by " and ".
 void takeSharedFields(RawRecord& raw, ArticleRecord& record);
 
 // Each line of `lines` (one name a line) through the author rule, the

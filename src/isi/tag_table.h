@@ -18,40 +18,40 @@ namespace refloom {
 
 // Where a tag's value is kept in a raw record; the comment names the tag.
 enum class Slot : std::uint8_t {
-  kAbstract,          // AB
-  kArticleNumber,     // AR
-  kAuthors,           // AU, one name a line
-  kFullAuthors,       // AF, one name a line
-  kBookAuthors,       // BA, one name a line
-  kBookFullAuthors,   // BF, one name a line
-  kBeginPage,         // BP
-  kEditors,           // BE
-  kIsbns,             // BN
-  kBookSeriesTitle,   // BS
-  kGroupAuthors,      // CA, one name a line
-  kAuthorKeywords,    // DE
-  kDoi,               // DI
-  kDocumentType,      // DT
-  kEarlyAccessDate,   // EA
-  kEndPage,           // EP
-  kEarlyAccessYear,   // EY
-  kBookGroupAuthors,  // GP, one name a line
-  kIndexKeywords,     // ID, every line of the record, the latest first
-  kIssue,             // IS (and any other tag beginning with I)
+  kAbstract,             // AB
+  kArticleNumber,        // AR
+  kAuthors,              // AU, one name a line
+  kFullAuthors,          // AF, one name a line
+  kBookAuthors,          // BA, one name a line
+  kBookFullAuthors,      // BF, one name a line
+  kBeginPage,            // BP
+  kEditors,              // BE
+  kIsbns,                // BN
+  kBookSeriesTitle,      // BS
+  kGroupAuthors,         // CA, one name a line
+  kAuthorKeywords,       // DE
+  kDoi,                  // DI
+  kDocumentType,         // DT
+  kEarlyAccessDate,      // EA
+  kEndPage,              // EP
+  kEarlyAccessYear,      // EY
+  kBookGroupAuthors,     // GP, one name a line
+  kIndexKeywords,        // ID, every line of the record, the latest first
+  kIssue,                // IS (and any other tag beginning with I)
   kJournalAbbreviation,  // JI
-  kLanguage,          // LA
-  kPublicationDate,   // PD
-  kPageSpan,          // PS
-  kPublisherCity,     // PI
-  kPublisher,         // PU
-  kYear,              // PY
-  kSeries,            // SE
-  kIssn,              // SN
-  kJournal,           // SO
-  kTitle,             // TI
-  kAccessionNumber,   // UT
-  kVolume,            // VL (and any other tag beginning with V)
-  kNone,              // lines that are skipped or end the record
+  kLanguage,             // LA
+  kPublicationDate,      // PD
+  kPageSpan,             // PS
+  kPublisherCity,        // PI
+  kPublisher,            // PU
+  kYear,                 // PY
+  kSeries,               // SE
+  kIssn,                 // SN
+  kJournal,              // SO
+  kTitle,                // TI
+  kAccessionNumber,      // UT
+  kVolume,               // VL (and any other tag beginning with V)
+  kNone,                 // lines that are skipped or end the record
 };
 inline constexpr std::size_t kSlotCount = static_cast<std::size_t>(Slot::kNone);
 
