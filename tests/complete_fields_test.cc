@@ -155,7 +155,12 @@ TEST(FullFormNames, EachNameInTheOrderBibTeXReads) {
        "a"},
       {"", ""},
   };
-  for (const auto& [lines, want] : cases) EXPECT_EQ(fullFormNames(lines), want) << lines;
+  // One field string for every case, as a run reuses it record after record.
+  std::string author = "Earlier, Record and Left, Over";
+  for (const auto& [lines, want] : cases) {
+    fullFormNames(lines, author);
+    EXPECT_EQ(author, want) << lines;
+  }
 }
 
 TEST(DoiLink, OnlyWhatAResolverNeedsIsEncoded) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <string_view>
 
 namespace refloom::ascii {
@@ -32,6 +33,22 @@ constexpr bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 // Whether `text` begins with `prefix`, ASCII letters compared without case.
 constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+// Whether `text` holds a lower-case, an upper-case ASCII letter; how many
+// upper-case ones. Called on every value of a record, so the test is written
+// inline rather than passed as a function, which compilers then call byte by
+// byte.
+constexpr bool holdsLower(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return isLower(c); });
+}
+constexpr bool holdsUpper(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return isUpper(c); });
+}
+constexpr std::size_t countUpper(std::string_view text) {
+  std::size_t count = 0;
+  for (const char c : text) count += isUpper(c) ? 1 : 0;
+  return count;
 }
 
 }  // namespace refloom::ascii

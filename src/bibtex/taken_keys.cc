@@ -239,8 +239,16 @@ bool AccessionIndex::insert(std::string_view accession, std::string_view key) {
   return insertHashed(accession, key, hashOf(accession));
 }
 
-bool AccessionIndex::insertHashed(std::string_view accession, std::string_view key,
-                                  std::uint64_t hash) {
+std::optional<std::size_t> AccessionIndex::placeOrInsert(std::string_view accession,
+                                                         std::string_view key) {
+  accession = trimmedAccession(accession);
+  if (accession.empty()) return std::nullopt;
+  return placeOrInsertHashed(accession, key, hashOf(accession));
+}
+
+std::optional<std::size_t> AccessionIndex::placeOrInsertHashed(std::string_view accession,
+                                                               std::string_view key,
+                                                               std::uint64_t hash) {
   // At most half full, so that probes stay short.
   if ((accessions_.size() + 1) * 2 > table_.capacity()) {
     table_.rebuild(
@@ -248,13 +256,13 @@ bool AccessionIndex::insertHashed(std::string_view accession, std::string_view k
         [](Slot slot) { return slot.hashBits; });
   }
   Slot& at = table_.find(hash, holding(accession, hash));
-  if (!at.empty()) return false;
+  if (!at.empty()) return at.number - 1;
   accessions_.push_back({text_.size(), accession.size(), key.size(), hash});
   text_.append(accession);
   text_.append(key);
   table_.fill(
       at, Slot{static_cast<std::uint32_t>(accessions_.size()), static_cast<std::uint32_t>(hash)});
-  return true;
+  return std::nullopt;
 }
 
 std::optional<std::size_t> AccessionIndex::placeOf(std::string_view accession) const {

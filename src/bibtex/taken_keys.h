@@ -134,6 +134,16 @@ class AccessionIndex {
   // Where `accession` came among the numbers put in (from 0, one for each
   // insert that added one), none when it is not there.
   std::optional<std::size_t> placeOf(std::string_view accession) const;
+  // placeOf, and when the number is not there, insert: one look into the
+  // table for a number that is usually new.
+  std::optional<std::size_t> placeOrInsert(std::string_view accession, std::string_view key);
+  // Starts fetching the part of the table that a look for `accession` will
+  // read: a run asks of each paper as its record is read, long after the
+  // table has left the cache, and the record's conversion hides the wait.
+  void prefetchFor(std::string_view accession) const {
+    accession = trimmedAccession(accession);
+    if (!accession.empty()) prefetch(hashOf(accession));
+  }
   std::size_t size() const { return accessions_.size(); }
 
  private:
@@ -143,7 +153,11 @@ class AccessionIndex {
     if (table_.capacity() != 0) table_.prefetch(hash);
   }
   // insert() for a number already trimmed and not empty, whose hash is `hash`.
-  bool insertHashed(std::string_view accession, std::string_view key, std::uint64_t hash);
+  bool insertHashed(std::string_view accession, std::string_view key, std::uint64_t hash) {
+    return !placeOrInsertHashed(accession, key, hash);
+  }
+  std::optional<std::size_t> placeOrInsertHashed(std::string_view accession, std::string_view key,
+                                                 std::uint64_t hash);
 
   struct Accession {
     std::size_t offset;  // of the number, followed by the key, in text_

@@ -29,13 +29,13 @@ void stringToLower(char* text, std::size_t size) {
 }
 
 void smartToLower(char* text, std::size_t size) {
-  if (std::any_of(text, text + size, ascii::isLower)) return;
+  if (ascii::holdsLower({text, size})) return;
   stringToLower(text, size);
 }
 
 void lowerAuthor(char* text, std::size_t size) {
   char* const end = text + size;
-  if (std::any_of(text, end, ascii::isLower)) return;
+  if (ascii::holdsLower({text, size})) return;
   // A letter that goes on a run of letters is lowered; any other byte ends
   // the run, so each word, and each part of a hyphenated or quoted name,
   // keeps its first capital.

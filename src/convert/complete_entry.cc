@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/ascii.h"
 #include "convert/case_rules.h"
 #include "convert/shared_fields.h"
 #include "convert/complete_fields.h"
@@ -35,15 +36,19 @@ char typeLetter(const RawRecord& raw) { return raw.type.empty() ? '\0' : raw.typ
 
 // The surname for the key from AU's names as the author rule leaves them:
 // the first line is enough unless it holds no word.
+// The key itself holds the names while the surname is found, so that no
+// record needs storage of its own for them.
 void takeKeySurname(std::string_view shortNames, std::string& key) {
-  std::string names{shortNames.substr(0, shortNames.find('\n'))};
-  if (firstAuthorSurname(names).empty()) {
-    names.clear();
-    takeAuthorNames(shortNames, names);
+  key.assign(shortNames.substr(0, shortNames.find('\n')));
+  if (firstAuthorSurname(key).empty()) {
+    key.clear();
+    takeAuthorNames(shortNames, key);
   } else {
-    lowerAuthor(names);
+    lowerAuthor(key);
   }
-  key.assign(firstAuthorSurname(names));
+  const std::string_view surname = firstAuthorSurname(key);
+  const std::size_t offset = static_cast<std::size_t>(surname.data() - key.data());
+  key.erase(offset + surname.size()).erase(0, offset);
 }
 
 // The author field: AF's names when they are in full form (hold a
@@ -54,8 +59,8 @@ void takeKeySurname(std::string_view shortNames, std::string& key) {
 void takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record) {
   const std::string_view shortNames = raw[Slot::kAuthors];
   const std::string_view fullNames = raw[Slot::kFullAuthors];
-  if (holdsLowerCase(fullNames)) {
-    record.author = fullFormNames(fullNames);
+  if (ascii::holdsLower(fullNames)) {
+    fullFormNames(fullNames, record.author);
     if (shortNames.empty()) {
       record.key.assign(surnameWithoutAuthor(raw, record.title));
     } else {
@@ -69,8 +74,8 @@ void takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record) {
     return;
   }
   record.key.assign(surnameWithoutAuthor(raw, record.title));
-  if (holdsLowerCase(raw[Slot::kBookFullAuthors])) {
-    record.author = fullFormNames(raw[Slot::kBookFullAuthors]);
+  if (ascii::holdsLower(raw[Slot::kBookFullAuthors])) {
+    fullFormNames(raw[Slot::kBookFullAuthors], record.author);
   } else {
     takeAuthorNames(raw[Slot::kBookAuthors], record.author);
   }
@@ -93,11 +98,24 @@ void protectTitle(std::string& title) {
 // Journal, book, series, publisher and place names in the case a person
 // writes them, guided by the journal's abbreviation. The names repeat from
 // record to record, so they are remembered (one memory a thread).
-void caseNames(const RawRecord& raw, ArticleRecord& record) {
+NameCaseMemo& nameMemo() {
   static thread_local NameCaseMemo memo;
+  return memo;
+}
+
+void caseNames(const RawRecord& raw, ArticleRecord& record) {
+  NameCaseMemo& memo = nameMemo();
   const std::string_view abbreviation = raw[Slot::kJournalAbbreviation];
   for (std::string* name : {&record.journal, &record.series, &record.publisher, &record.address}) {
     if (!name->empty()) memo.apply(*name, abbreviation);
+  }
+}
+
+void prefetchNames(const RawRecord& raw) {
+  const NameCaseMemo& memo = nameMemo();
+  const std::string_view abbreviation = raw[Slot::kJournalAbbreviation];
+  for (const Slot name : {Slot::kJournal, Slot::kSeries, Slot::kPublisher, Slot::kPublisherCity}) {
+    memo.prefetch(raw[name], abbreviation);
   }
 }
 
@@ -148,6 +166,7 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
 }  // namespace
 
 void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
+  prefetchNames(raw);
   takeCompletePages(raw, record);
   takeKeywords(raw, record.keywords);
   takeSharedValues(raw, record);

@@ -73,22 +73,22 @@ void appendSpaced(std::string& out, std::span<const std::string_view> parts) {
   }
 }
 
-// One full-form name as BibTeX reads it (see fullFormNames).
+// Whether `name` is "Surname, Given Names" as BibTeX reads it already: one
+// comma, a space after it, and no blank at its ends or beside the comma. Most
+// names are, and are copied whole.
+bool isPlainName(std::string_view name) {
+  const std::size_t comma = name.find(',');
+  return comma != std::string_view::npos && comma > 0 && comma + 2 < name.size() &&
+         name[comma + 1] == ' ' && !isBlank(name[comma - 1]) && !isBlank(name[comma + 2]) &&
+         !isBlank(name.front()) && !isBlank(name.back()) &&
+         name.find(',', comma + 1) == std::string_view::npos;
+}
+
+// One full-form name as BibTeX reads it (see fullFormNames): its parts
+// trimmed, and reordered when it has three or more.
 void appendFullFormName(std::string& out, std::string_view name) {
   const std::size_t comma = name.find(',');
-  // Most names are "Surname, Given Names" as BibTeX reads them already:
-  // copied whole, and no list of parts for the others of one comma.
-  const bool oneComma =
-      comma == std::string_view::npos || name.find(',', comma + 1) == std::string_view::npos;
-  const bool plain = oneComma && comma != std::string_view::npos && comma > 0 &&
-                     comma + 2 < name.size() && name[comma + 1] == ' ' &&
-                     !isBlank(name[comma - 1]) && !isBlank(name[comma + 2]) &&
-                     !isBlank(name.front()) && !isBlank(name.back());
-  if (plain) {
-    out.append(name);
-    return;
-  }
-  if (oneComma) {
+  if (comma == std::string_view::npos || name.find(',', comma + 1) == std::string_view::npos) {
     out.append(trimmed(name.substr(0, comma)));
     if (comma == std::string_view::npos) return;
     out.append(", ");
@@ -103,7 +103,6 @@ void appendFullFormName(std::string& out, std::string_view name) {
     name.remove_prefix(comma + 1);
   }
   out.append(parts[0]);
-  if (parts.size() == 1) return;
   out.append(", ");
   const std::span<const std::string_view> rest{parts.begin() + 1, parts.end()};
   if (parts.size() >= 3 && isNameSuffix(parts.back())) {
@@ -154,10 +153,13 @@ std::string_view monthMacro(std::string_view publicationDate) {
   const std::string_view text = trimmed(publicationDate);
   const std::string_view word = text.substr(0, text.find_first_of(" -"));
   if (word.size() < 3 || word.size() > 9) return {};  // no month's name is shorter or longer
+  // Every name begins with its macro, so the first three letters choose the
+  // month and the rest need one comparison.
+  const std::string_view start = word.substr(0, 3);
   for (const Month& month : kMonths) {
-    if (ascii::equalsIgnoringCase(word, month.macro) ||
-        ascii::equalsIgnoringCase(word, month.name)) {
-      return month.macro;
+    if (ascii::equalsIgnoringCase(start, month.macro)) {
+      return word.size() == 3 || ascii::equalsIgnoringCase(word, month.name) ? month.macro
+                                                                             : std::string_view{};
     }
   }
   return {};
@@ -202,24 +204,22 @@ std::string bracedNames(std::string_view lines) {
   return out;
 }
 
-bool holdsLowerCase(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), ascii::isLower);
-}
-
-std::string fullFormNames(std::string_view lines) {
-  std::string out;
+void fullFormNames(std::string_view lines, std::string& out) {
+  out.clear();
   out.reserve(lines.size() + lines.size() / 2);
   while (!lines.empty()) {
     const std::size_t end = lines.find('\n');
     const std::string_view name = lines.substr(0, end);
-    if (!trimmed(name).empty()) {
+    if (isPlainName(name)) {
+      if (!out.empty()) out.append(" and ");
+      out.append(name);
+    } else if (!trimmed(name).empty()) {
       if (!out.empty()) out.append(" and ");
       appendFullFormName(out, name);
     }
     if (end == std::string_view::npos) break;
     lines.remove_prefix(end + 1);
   }
-  return out;
 }
 
 std::string doiLink(std::string_view doi) {

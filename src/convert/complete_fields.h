@@ -42,18 +42,15 @@ std::string_view withoutTrailingBlanks(std::string_view text);
 // name of control bytes alone is not blank: it gives "{}".
 std::string bracedNames(std::string_view lines);
 
-// Whether `text` holds a lower-case ASCII letter, as names and titles in
-// their own case do (exports in capitals hold none).
-bool holdsLowerCase(std::string_view text);
-
 // The author field from names in full form (AF or BF: one a line, blank
 // lines left out), joined by " and ", each as BibTeX reads a name. A name of
 // three or more comma parts puts a last part Jr, Sr, II, III or IV (with or
 // without a period) second, as BibTeX's "Last, Jr, First" wants
 // ("Guimaraes, Paulo R., Jr." gives "Guimaraes, Jr., Paulo R."); otherwise
 // the parts after the first comma are given names, joined by a space
-// ("Dimarogonas, Dimos, V" gives "Dimarogonas, Dimos V").
-std::string fullFormNames(std::string_view lines);
+// ("Dimarogonas, Dimos, V" gives "Dimarogonas, Dimos V"). `out` is set to
+// the field, its storage reused.
+void fullFormNames(std::string_view lines, std::string& out);
 
 // The doi value as a link reads it: the DI bytes as they are, but for the
 // blanks that pad them at the end and the control bytes every value loses,

@@ -81,6 +81,9 @@ class RepeatedPapers {
   // Whether `record`, which gives an entry and would be listed as record
   // `number`, repeats a paper; if not, its paper counts as written by it.
   bool isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number);
+  // Called with the accession number of a record as read, before isRepeat
+  // is asked of it: starts fetching what that will look at.
+  void expect(std::string_view accession) const;
   // Tells the user of every record not written, with the keys as given at
   // last, then how many there were.
   void report(const std::vector<std::string>& keys) const;
@@ -129,14 +132,21 @@ bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, s
       return true;
     }
   }
-  if (const auto place = writtenInRun_.placeOf(written)) {
+  if (const auto place = writtenInRun_.placeOrInsert(written, {})) {
     repeats_.push_back(
         {line, std::string(trimmedAccession(accession)), false, {}, recordsWritten_[*place]});
     return true;
   }
-  writtenInRun_.insert(written, {});
   recordsWritten_.push_back(number);
   return false;
+}
+
+void RepeatedPapers::expect(std::string_view accession) const {
+  if (setting_.profile->accession == nullptr) return;
+  // The number as read is, but for rare bytes the escaping changes, the
+  // number as written.
+  if (setting_.accessionsInOutput != nullptr) setting_.accessionsInOutput->prefetchFor(accession);
+  writtenInRun_.prefetchFor(accession);
 }
 
 void RepeatedPapers::report(const std::vector<std::string>& keys) const {
@@ -190,6 +200,7 @@ bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting
     if (scan == ScanResult::kSkipped) {
       reportSkippedRecord(console, raw.type);
     } else {
+      repeats.expect(raw[Slot::kAccessionNumber]);
       profile.buildEntry(raw, record);
       if (!givesEntry(profile, record)) {
         setting.warnings.sayAtLine(raw.line, noEntry);

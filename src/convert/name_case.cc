@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <vector>
 
 #include "base/ascii.h"
@@ -161,7 +161,7 @@ std::vector<Span> wordsOf(std::string_view value) {
 }
 
 std::size_t capitalCount(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), ascii::isUpper));
+  return ascii::countUpper(text);
 }
 
 // The words of the abbreviation spelt with two or more capitals ("IEEE",
@@ -323,7 +323,7 @@ void caseWordParts(std::string& out, const NameRules& rules, Span word, Parenthe
 
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
   std::string out(value);
-  if (std::any_of(value.begin(), value.end(), ascii::isLower)) return out;
+  if (ascii::holdsLower(value)) return out;
   const NameRules rules{value, acronymsOf(journalAbbreviation)};
   std::vector<Span> words = wordsOf(value);
   std::erase_if(words, [&](Span word) { return !hasLetterOrDigit(textOf(value, word)); });
@@ -343,18 +343,54 @@ std::string nameCase(std::string_view value, std::string_view journalAbbreviatio
   return out;
 }
 
-void NameCaseMemo::apply(std::string& value, std::string_view journalAbbreviation) {
-  if (std::any_of(value.begin(), value.end(), ascii::isLower)) return;  // kept as it is
-  // The abbreviation goes into the slot's choice by its size and ends
-  // alone: hashing it whole for each name of a record costs more than the
-  // rare slot two abbreviations of one size and ends share.
-  std::size_t hash = std::hash<std::string_view>{}(value);
-  if (!journalAbbreviation.empty()) {
-    hash += journalAbbreviation.size() * 131 +
-            static_cast<unsigned char>(journalAbbreviation.front()) * 7919 +
-            static_cast<unsigned char>(journalAbbreviation.back());
+namespace {
+
+// Eight bytes of `text` from `at`, or from as near it as eight bytes fit;
+// a text shorter than eight bytes whole.
+std::uint64_t eightBytesAt(std::string_view text, std::size_t at) {
+  std::uint64_t bytes = 0;
+  if (text.size() >= sizeof bytes) {
+    std::memcpy(&bytes, text.data() + std::min(at, text.size() - sizeof bytes), sizeof bytes);
+    return bytes;
   }
-  Entry& entry = entries_[hash % kEntries];
+  for (const char c : text) bytes = bytes << 8 | static_cast<unsigned char>(c);
+  return bytes;
+}
+
+std::uint64_t mixed(std::uint64_t hash, std::uint64_t bytes) {
+  hash = (hash ^ bytes) * 0x9E3779B97F4A7C15ull;
+  return hash ^ (hash >> 32);
+}
+
+}  // namespace
+
+std::size_t NameCaseMemo::slotOf(std::string_view value, std::string_view journalAbbreviation) {
+  // A slot is chosen by the sizes and the first and last eight bytes of the
+  // name and of the abbreviation: texts that share these are rare, and then
+  // share a slot at worst (each entry holds its texts whole). Hashing every
+  // byte would cost more than the look itself.
+  const std::size_t valueEnd = value.size() > 8 ? value.size() - 8 : 0;
+  const std::size_t abbreviationEnd =
+      journalAbbreviation.size() > 8 ? journalAbbreviation.size() - 8 : 0;
+  std::uint64_t hash = value.size() << 16 | journalAbbreviation.size();
+  hash = mixed(hash, eightBytesAt(value, 0));
+  hash = mixed(hash, eightBytesAt(value, valueEnd));
+  hash = mixed(hash, eightBytesAt(journalAbbreviation, 0));
+  hash = mixed(hash, eightBytesAt(journalAbbreviation, abbreviationEnd));
+  return hash % kEntries;
+}
+
+void NameCaseMemo::prefetch(std::string_view value, std::string_view journalAbbreviation) const {
+  if (value.empty()) return;
+  const Entry& entry = entries_[slotOf(value, journalAbbreviation)];
+  __builtin_prefetch(&entry);
+  __builtin_prefetch(reinterpret_cast<const char*>(&entry + 1) - 1);
+}
+
+void NameCaseMemo::apply(std::string& value, std::string_view journalAbbreviation) {
+  // A value in its own case is remembered like any other (nameCase gives it
+  // back as it is): looking it up costs less than looking at its letters.
+  Entry& entry = entries_[slotOf(value, journalAbbreviation)];
   if (!entry.used || entry.value != value || entry.abbreviation != journalAbbreviation) {
     entry.name = nameCase(value, journalAbbreviation);
     entry.value = value;

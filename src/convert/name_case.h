@@ -39,6 +39,10 @@ class NameCaseMemo {
  public:
   // Sets `value` to nameCase(value, journalAbbreviation).
   void apply(std::string& value, std::string_view journalAbbreviation);
+  // Starts fetching what apply(value, journalAbbreviation) will look at:
+  // the memory is seldom in the cache when the next record comes, and the
+  // work done with the record in the meantime hides the wait.
+  void prefetch(std::string_view value, std::string_view journalAbbreviation) const;
 
  private:
   struct Entry {
@@ -48,6 +52,7 @@ class NameCaseMemo {
     bool used = false;
   };
   static constexpr std::size_t kEntries = 4096;
+  static std::size_t slotOf(std::string_view value, std::string_view journalAbbreviation);
   std::array<Entry, kEntries> entries_;
 };
 

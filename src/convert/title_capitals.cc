@@ -174,7 +174,7 @@ bool isDash(std::string_view character) {
 // capital after a dash begins a part of its own ("X-Ray").
 bool hasCapitalAfterLetterOrDigit(std::string_view text) {
   // Without a capital after its first byte no word has one (the usual case).
-  if (text.size() < 2 || std::none_of(text.begin() + 1, text.end(), ascii::isUpper)) return false;
+  if (text.size() < 2 || !ascii::holdsUpper(text.substr(1))) return false;
   bool found = false;
   Kind previous = Kind::kOther;
   bool markAfterLetterOrDigit = false;
@@ -196,7 +196,9 @@ bool hasCapitalAfterLetterOrDigit(std::string_view text) {
 
 std::size_t letterCount(std::string_view text) {
   // Most words are ASCII letters alone, whose count is their size.
-  if (std::all_of(text.begin(), text.end(), ascii::isLetter)) return text.size();
+  if (std::all_of(text.begin(), text.end(), [](char c) { return ascii::isLetter(c); })) {
+    return text.size();
+  }
   std::size_t letters = 0;
   forEachCharacter(text, [&](Kind kind) { letters += isLetter(kind) ? 1 : 0; });
   return letters;
@@ -239,7 +241,7 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
   const std::string_view core = textOf(title, words[index].core);
   if (hasCapitalAfterLetterOrDigit(core)) return true;
   if (!sentenceCase) return false;
-  const auto capitals = std::count_if(core.begin(), core.end(), ascii::isUpper);
+  const std::size_t capitals = ascii::countUpper(core);
   if (capitals == 0) return false;
   return capitals > 1 || !beginsWithCapital(core) || !styleKeepsCapital(title, words, index);
 }
@@ -253,7 +255,7 @@ void appendEscaped(std::string& out, std::string_view text) {
 }  // namespace
 
 bool hasOwnCase(std::string_view title) {
-  return std::any_of(title.begin(), title.end(), ascii::isLower);
+  return ascii::holdsLower(title);
 }
 
 std::string protectedTitle(std::string_view title) {
@@ -264,7 +266,7 @@ std::string protectedTitle(std::string_view title) {
   }
   // A title with no capital after its first byte has no word to brace: the
   // only capital there may be is the one a style keeps.
-  if (title.size() < 2 || std::none_of(title.begin() + 1, title.end(), ascii::isUpper)) {
+  if (title.size() < 2 || !ascii::holdsUpper(title.substr(1))) {
     appendEscaped(out, title);
     return out;
   }
