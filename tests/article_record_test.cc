@@ -143,6 +143,7 @@ TEST(EntryFields, WriterFillsExactlyTheMeasuredRoom) {
          r.type = EntryType::kBook;
          r.groupAuthor = "{Smith {\\&} Sons}";
          r.title = "T";
+         r.writtenTitle = "T";
          r.monthMacro = "mar";
        },
        &kFullLayout, true,
@@ -151,7 +152,8 @@ TEST(EntryFields, WriterFillsExactlyTheMeasuredRoom) {
        [](ArticleRecord& r) {
          r.type = EntryType::kBook;
          r.groupAuthor = "{A {\\&} B}";
-         r.title = "50{\\%} off";
+         r.title = "50% off";
+         r.writtenTitle = "50{\\%} off";
          r.series = "50% off";
          r.publisher = "P & Q";
        },

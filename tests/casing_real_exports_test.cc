@@ -190,7 +190,9 @@ struct Findings {
 void checkTitle(const std::string& title, Findings& findings) {
   if (!hasOwnCase(title)) return;
   ++findings.titles;
-  const std::string printed = printedInSentenceCase(protectedTitle(title));
+  std::string written;
+  protectedTitle(title, written);
+  const std::string printed = printedInSentenceCase(written);
   if (printed.size() != title.size()) return findings.fault("title changed length: " + title);
   if (inSentenceCase(title) && printed != title) return findings.fault("lost capitals: " + title);
   const std::vector<std::string_view> want = wordsOf(title);

@@ -255,6 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"editor", "{Jung, HY and Embree, L}"},
                    {"title", "{Political Phenomenology}"},
                    {"year", "{2016}"}})},
+        // Whether a title is written is judged on it as the export gives
+        // it: control bytes alone give an empty title, as in the default
+        // run, and an entry even without an author.
+        FullCase{"TitleOfControlBytesAloneIsWrittenEmpty",
+                 "PT J\nAU SMITH, J\nTI \x01\x02\nPY 2020\nER\n",
+                 entry("article", "smith2020",
+                       {{"author", "{Smith, J}"}, {"title", "{}"}, {"year", "{2020}"}})},
+        FullCase{"TitleOfControlBytesAloneStillGivesAnEntry", "PT J\nTI \x7f\nSO J\nPY 2016\nER\n",
+                 entry("article", "2016",
+                       {{"title", "{}"}, {"journal", "{J}"}, {"year", "{2016}"}})},
         FullCase{"TitleAloneGivesAnEntryKeyedByItsFirstWord",
                  "PT J\nTI EARLY PHENOMENOLOGY: ETHICS\nSO J\nPY 2016\nER\n",
                  entry("article", "early2016",

@@ -38,6 +38,8 @@ TEST(NameCase, WritesExportCapitalsAsAPersonWould) {
        "IEEE-Inst Electrical Electronics Engineers Inc"},
       {"a place", "NEW YORK", "", "New York"},
       {"an ampersand word", "TAYLOR & FRANCIS", "", "Taylor & Francis"},
+      {"parts joined by an ampersand", "R&D MANAGEMENT", "", "R&D Management"},
+      {"a word after an ampersand", "RESEARCH&DEVELOPMENT", "", "Research&Development"},
       {"ordinals, parentheses and a known name",
        "2017 IEEE 33RD INTERNATIONAL CONFERENCE ON DATA ENGINEERING (ICDE 2017)", "",
        "2017 IEEE 33rd International Conference on Data Engineering (ICDE 2017)"},

@@ -21,7 +21,9 @@ struct TitleCase {
 
 void expectAll(const std::vector<TitleCase>& cases) {
   for (const TitleCase& c : cases) {
-    EXPECT_EQ(protectedTitle(c.input), c.want) << c.name << ": '" << c.input << "'";
+    std::string written = "an earlier, longer title";
+    protectedTitle(c.input, written);
+    EXPECT_EQ(written, c.want) << c.name << ": '" << c.input << "'";
   }
 }
 

@@ -33,7 +33,8 @@ bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
 
 // Whether `line` gives an entry of type `type` a line for `record`.
 bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type) {
-  return (line.types & type) != 0 && !(record.*line.value).empty();
+  const RecordText shown = line.shownBy != nullptr ? line.shownBy : line.value;
+  return (line.types & type) != 0 && !(record.*shown).empty();
 }
 
 // Whether text values are escaped, or copied as they are because the
@@ -90,7 +91,7 @@ void ArticleRecord::clear() {
        {&key,    &journal, &title,        &author,     &keywords,  &abstract,
         &year,   &month,   &volume,       &issue,      &pages,     &groupAuthor,
         &editor, &series,  &shortJournal, &monthMacro, &publisher, &address,
-        &isbn,   &issn,    &doi,          &language,   &accession}) {
+        &isbn,   &issn,    &doi,          &language,   &accession, &writtenTitle}) {
     field->clear();
   }
   type = EntryType::kArticle;

@@ -21,7 +21,7 @@ enum class EntryType : std::uint8_t { kArticle, kInProceedings, kInCollection, k
 struct ArticleRecord {
   std::string key;
   std::string journal;  // SO; complete entries may fill it from BS or SE
-  std::string title;    // complete entries hold it escaped (ValueForm::kEscaped)
+  std::string title;
   std::string author;   // empty (and no group author): the record yields no entry
   std::string keywords;
   std::string abstract;
@@ -33,6 +33,7 @@ struct ArticleRecord {
 
   // Kept only for complete entries; empty in the default run.
   EntryType type = EntryType::kArticle;
+  std::string writtenTitle;  // the title escaped, with braces that keep its capitals
   std::string groupAuthor;   // CA or GP names when there is no AU: braced, escaped, " and "
   std::string editor;        // BE
   std::string series;        // SE

@@ -36,7 +36,7 @@ constexpr FieldLine kFullFields[] = {
     {"author", &R::author, kEveryType, ValueForm::kNames},
     {"author", &R::groupAuthor, kEveryType, ValueForm::kEscaped},
     {"editor", &R::editor, kEveryType, ValueForm::kNames},
-    {"title", &R::title, kEveryType, ValueForm::kEscaped},
+    {"title", &R::writtenTitle, kEveryType, ValueForm::kEscaped, &R::title},
     {"journal", &R::journal, kArticle},
     {"shortjournal", &R::shortJournal, kArticle},
     {"booktitle", &R::journal, kInBook},

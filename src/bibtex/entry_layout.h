@@ -36,6 +36,11 @@ struct FieldLine {
   RecordText value;
   EntryTypes types = kEveryType;  // the entry types that carry the field
   ValueForm form = ValueForm::kText;
+  // The text whose presence gives the line, when it is not the value: a
+  // value the conversion prepared is judged as the export gave it, so that
+  // one of control bytes alone, which the escaping leaves empty, still has
+  // its line.
+  RecordText shownBy = nullptr;
 };
 
 struct EntryLayout {

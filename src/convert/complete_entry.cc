@@ -84,15 +84,14 @@ void takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record) {
 // The title as written: a title in its own case with braces around the
 // capitals a style would lower; one in capitals by the title rule. Either
 // comes escaped.
-void protectTitle(std::string& title) {
-  if (hasOwnCase(title)) {
-    title = protectedTitle(title);
+void protectTitle(ArticleRecord& record) {
+  if (hasOwnCase(record.title)) {
+    protectedTitle(record.title, record.writtenTitle);
     return;
   }
-  smartToLowerAfterFirst(title);
-  std::string escaped(escapedSize(title), '\0');
-  putEscaped(escaped.data(), title);
-  title.swap(escaped);
+  smartToLowerAfterFirst(record.title);
+  record.writtenTitle.resize(escapedSize(record.title));
+  putEscaped(record.writtenTitle.data(), record.title);
 }
 
 // Journal, book, series, publisher and place names in the case a person
@@ -172,7 +171,7 @@ void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
   takeSharedValues(raw, record);
   takeAuthorsAndKeySurname(raw, record);  // the key is formed once the year is known
   smartToLowerAfterFirst(record.keywords);
-  protectTitle(record.title);
+  protectTitle(record);
   takeCompleteFields(raw, record);
   formCitationKey(record.key, record.year);
 }

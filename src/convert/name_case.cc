@@ -120,7 +120,9 @@ bool isWordByte(char c) {
   return ascii::isLetter(c) || ascii::isDigit(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 
-bool isPartBreak(char c) { return c == '-' || c == '/' || c == '\''; }
+// An ampersand joins parts as a hyphen does: "R&D" is two initials, not a
+// word "R&d".
+bool isPartBreak(char c) { return c == '-' || c == '/' || c == '\'' || c == '&'; }
 
 // A byte range [begin, end) of the value.
 struct Span {

@@ -15,8 +15,8 @@ namespace refloom {
 // `journalAbbreviation` is the record's JI value, which may be empty. A value
 // that already holds a lower-case ASCII letter comes back as it is. Otherwise
 // each word keeps its first letter and lowers the rest, and so does each part
-// of a word after a hyphen, slash or apostrophe ("B-Polymer", "Taylor &
-// Francis"), with these exceptions, the first that fits deciding:
+// of a word after a hyphen, slash, apostrophe or ampersand ("B-Polymer",
+// "R&D"), with these exceptions, the first that fits deciding:
 //  - a word, or part, within parentheses stays in capitals ("(ICDE 2017)");
 //  - one spelt in the abbreviation with two or more capitals takes its form
 //    there ("IEEE", "PLoS"), and so does one of the society and company names

@@ -258,17 +258,13 @@ bool hasOwnCase(std::string_view title) {
   return ascii::holdsLower(title);
 }
 
-std::string protectedTitle(std::string_view title) {
-  std::string out;
-  if (!hasOwnCase(title)) {
+void protectedTitle(std::string_view title, std::string& out) {
+  out.clear();
+  // A title in capitals, or with no capital after its first byte, has no
+  // word to brace: the only capital there may be is the one a style keeps.
+  if (!hasOwnCase(title) || title.size() < 2 || !ascii::holdsUpper(title.substr(1))) {
     appendEscaped(out, title);
-    return out;
-  }
-  // A title with no capital after its first byte has no word to brace: the
-  // only capital there may be is the one a style keeps.
-  if (title.size() < 2 || !ascii::holdsUpper(title.substr(1))) {
-    appendEscaped(out, title);
-    return out;
+    return;
   }
   out.reserve(title.size() + title.size() / 8 + 8);
   const std::vector<Word> words = wordsOf(title);
@@ -284,7 +280,6 @@ std::string protectedTitle(std::string_view title) {
     written = core.end;
   }
   appendEscaped(out, title.substr(written));
-  return out;
 }
 
 }  // namespace refloom

@@ -38,6 +38,7 @@ bool hasOwnCase(std::string_view title);
 // that the entry writer stays one simple copy: it writes the value as it
 // writes other prepared values (a field of ValueForm::kEscaped), and the added
 // braces never pass through the escaping that would print them.
-std::string protectedTitle(std::string_view title);
+// `out` is set to the value, its storage reused.
+void protectedTitle(std::string_view title, std::string& out);
 
 }  // namespace refloom
