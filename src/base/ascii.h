@@ -36,9 +36,9 @@ constexpr bool startsWithIgnoringCase(std::string_view text, std::string_view pr
 }
 
 // Whether `text` holds a lower-case, an upper-case ASCII letter; how many
-// upper-case ones. Called on every value of a record, so the test is written
-// inline rather than passed as a function, which compilers then call byte by
-// byte.
+// upper-case ones. Asked of every title and name, so the test is written
+// inline rather than passed as a function, which compilers then call byte
+// by byte.
 constexpr bool holdsLower(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return isLower(c); });
 }

@@ -163,4 +163,15 @@ char* putEscaped(char* out, std::string_view text, EscapeStyle style) {
   return copy.end();
 }
 
+void appendEscaped(std::string& out, std::string_view text, EscapeStyle style) {
+  const WrittenSize written = writtenSize(text, style);
+  if (!written.changed) {
+    out.append(text);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + written.size);
+  putEscaped(out.data() + at, text, style);
+}
+
 }  // namespace refloom

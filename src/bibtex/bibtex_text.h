@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "bibtex/text_output.h"
@@ -48,5 +49,10 @@ std::size_t escapedSize(std::string_view text, EscapeStyle style = EscapeStyle::
 // Writes `text` escaped and rid of dropped bytes at `out` (room for
 // escapedSize(text) bytes) and returns the end.
 char* putEscaped(char* out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// Appends `text` to `out` escaped and rid of dropped bytes; a text that
+// stays as it is, the usual one, is looked at once and copied.
+void appendEscaped(std::string& out, std::string_view text,
+                   EscapeStyle style = EscapeStyle::kText);
 
 }  // namespace refloom

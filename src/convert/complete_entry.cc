@@ -90,8 +90,8 @@ void protectTitle(ArticleRecord& record) {
     return;
   }
   smartToLowerAfterFirst(record.title);
-  record.writtenTitle.resize(escapedSize(record.title));
-  putEscaped(record.writtenTitle.data(), record.title);
+  record.writtenTitle.clear();
+  appendEscaped(record.writtenTitle, record.title);
 }
 
 // Journal, book, series, publisher and place names in the case a person

@@ -155,9 +155,9 @@ std::string_view monthMacro(std::string_view publicationDate) {
   if (word.size() < 3 || word.size() > 9) return {};  // no month's name is shorter or longer
   // Every name begins with its macro, so the first three letters choose the
   // month and the rest need one comparison.
-  const std::string_view start = word.substr(0, 3);
+  const char start[] = {ascii::toLower(word[0]), ascii::toLower(word[1]), ascii::toLower(word[2])};
   for (const Month& month : kMonths) {
-    if (ascii::equalsIgnoringCase(start, month.macro)) {
+    if (month.macro[0] == start[0] && month.macro[1] == start[1] && month.macro[2] == start[2]) {
       return word.size() == 3 || ascii::equalsIgnoringCase(word, month.name) ? month.macro
                                                                              : std::string_view{};
     }
@@ -193,9 +193,7 @@ std::string bracedNames(std::string_view lines) {
     if (!trimmed(name).empty()) {
       if (!out.empty()) out.append(" and ");
       out.push_back('{');
-      const std::size_t at = out.size();
-      out.resize(at + escapedSize(name, EscapeStyle::kName));
-      putEscaped(out.data() + at, name, EscapeStyle::kName);
+      appendEscaped(out, name, EscapeStyle::kName);
       out.push_back('}');
     }
     if (end == std::string_view::npos) break;

@@ -111,8 +111,8 @@ class RepeatedPapers {
 };
 
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
-  written_.resize(escapedSize(accession));
-  putEscaped(written_.data(), accession);
+  written_.clear();
+  appendEscaped(written_, accession);
   const std::string_view trimmed = trimmedAccession(written_);
   // The scanner keeps no longer value, so such a paper is never compared.
   return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};

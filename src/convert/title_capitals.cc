@@ -246,12 +246,6 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
   return capitals > 1 || !beginsWithCapital(core) || !styleKeepsCapital(title, words, index);
 }
 
-void appendEscaped(std::string& out, std::string_view text) {
-  const std::size_t at = out.size();
-  out.resize(at + escapedSize(text));
-  putEscaped(out.data() + at, text);
-}
-
 }  // namespace
 
 bool hasOwnCase(std::string_view title) {
