@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 #include "convert/title_capitals.h"
-#include "bibtex/bibtex_text.h"
 #include "test_support.h"
 
 namespace refloom {

@@ -262,9 +262,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT J\nAU SMITH, J\nTI \x01\x02\nPY 2020\nER\n",
                  entry("article", "smith2020",
                        {{"author", "{Smith, J}"}, {"title", "{}"}, {"year", "{2020}"}})},
-        FullCase{"TitleOfControlBytesAloneStillGivesAnEntry", "PT J\nTI \x7f\nSO J\nPY 2016\nER\n",
-                 entry("article", "2016",
-                       {{"title", "{}"}, {"journal", "{J}"}, {"year", "{2016}"}})},
+        FullCase{
+            "TitleOfControlBytesAloneStillGivesAnEntry", "PT J\nTI \x7f\nSO J\nPY 2016\nER\n",
+            entry("article", "2016", {{"title", "{}"}, {"journal", "{J}"}, {"year", "{2016}"}})},
         FullCase{"TitleAloneGivesAnEntryKeyedByItsFirstWord",
                  "PT J\nTI EARLY PHENOMENOLOGY: ETHICS\nSO J\nPY 2016\nER\n",
                  entry("article", "early2016",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace refloom {
@@ -108,6 +109,38 @@ TEST(NameCase, ValuesWithLowerCaseAndEdgeCases) {
        "cole des \xC3\x89tudes"},
       {"a NUL byte is kept", "NEW\0YORK"s, "", "New\0york"s},
   });
+}
+
+// The memory must give what nameCase gives, whatever else shares a slot:
+// many more names than slots, each met again after others, names that differ
+// only inside (the slot looks at their ends), the same name with other
+// abbreviations, and values or abbreviations that begin and end alike.
+TEST(NameCaseMemo, GivesWhatNameCaseGives) {
+  std::vector<std::pair<std::string, std::string>> values;
+  const std::vector<std::string> abbreviations = {"", "PLoS One", "PLoS Med.", "JOM", "BMC Res."};
+  for (int i = 0; i < 6000; ++i) {
+    std::string value = "JOURNAL OF " + std::to_string(i) + " PLOS JOM AND THE STUDIES";
+    values.emplace_back(value, abbreviations[static_cast<std::size_t>(i) % abbreviations.size()]);
+    values.emplace_back(value, "");
+  }
+  for (const std::string& value : {"NEW YORK"s, "New York"s, "NEW YORK "s, ""s, "A"s,
+                                   "AIP Publishing"s, "NEW\0YORK"s, "NEW\0YORX"s}) {
+    for (const std::string& abbreviation : abbreviations) values.emplace_back(value, abbreviation);
+  }
+  // Abbreviations of one size whose ends agree: only their middles tell them apart.
+  for (int i = 0; i < 4; ++i) {
+    values.emplace_back("REVIEW OF PLOS BIOLOGY", "Rev. Sci. PLoS J. Bio. Med.");
+    values.emplace_back("REVIEW OF PLOS BIOLOGY", "Rev. Sci. Plos J. Bio. Med.");
+  }
+  NameCaseMemo memo;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [input, abbreviation] : values) {
+      std::string value = input;
+      memo.apply(value, abbreviation);
+      ASSERT_EQ(value, nameCase(input, abbreviation))
+          << "'" << input << "' with '" << abbreviation << "', pass " << pass;
+    }
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct ArticleRecord {
   std::string key;
   std::string journal;  // SO; complete entries may fill it from BS or SE
   std::string title;
-  std::string author;   // empty (and no group author): the record yields no entry
+  std::string author;  // empty (and no group author): the record yields no entry
   std::string keywords;
   std::string abstract;
   std::string year;

@@ -52,7 +52,6 @@ char* putEscaped(char* out, std::string_view text, EscapeStyle style = EscapeSty
 
 // Appends `text` to `out` escaped and rid of dropped bytes; a text that
 // stays as it is, the usual one, is looked at once and copied.
-void appendEscaped(std::string& out, std::string_view text,
-                   EscapeStyle style = EscapeStyle::kText);
+void appendEscaped(std::string& out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
 
 }  // namespace refloom

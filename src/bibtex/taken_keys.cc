@@ -228,9 +228,25 @@ std::string_view trimmedAccession(std::string_view accession) {
 }
 
 std::uint64_t AccessionIndex::hashOf(std::string_view accession) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : accession) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash ^ (hash >> 29);
+  // Eight bytes at a time: each record's number is hashed once as it is read
+  // and once as it is looked up, and a byte at a time made a long chain of
+  // multiplications.
+  constexpr std::uint64_t kFactor = 0x9E3779B97F4A7C15ull;
+  const auto mix = [](std::uint64_t hash, std::uint64_t bytes) {
+    hash = (hash ^ bytes) * kFactor;
+    return hash ^ (hash >> 29);
+  };
+  std::uint64_t hash = accession.size() * kFactor;
+  std::size_t at = 0;
+  for (; accession.size() - at >= 8; at += 8) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, accession.data() + at, sizeof bytes);
+    hash = mix(hash, bytes);
+  }
+  std::uint64_t rest = 0;
+  for (; at < accession.size(); ++at) rest = rest << 8 | static_cast<unsigned char>(accession[at]);
+  hash = mix(hash, rest);
+  return hash ^ (hash >> 32);
 }
 
 bool AccessionIndex::insert(std::string_view accession, std::string_view key) {

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "convert/case_rules.h"
-#include "convert/shared_fields.h"
-#include "convert/complete_fields.h"
-#include "convert/name_case.h"
-#include "convert/title_capitals.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/citation_key.h"
+#include "convert/case_rules.h"
+#include "convert/complete_fields.h"
+#include "convert/name_case.h"
+#include "convert/shared_fields.h"
+#include "convert/title_capitals.h"
 
 namespace refloom {
 

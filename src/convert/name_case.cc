@@ -162,9 +162,7 @@ std::vector<Span> wordsOf(std::string_view value) {
   return words;
 }
 
-std::size_t capitalCount(std::string_view text) {
-  return ascii::countUpper(text);
-}
+std::size_t capitalCount(std::string_view text) { return ascii::countUpper(text); }
 
 // The words of the abbreviation spelt with two or more capitals ("IEEE",
 // "PLoS", and "JOM" of an abbreviation "JOM", which is in capitals because
@@ -393,13 +391,21 @@ void NameCaseMemo::apply(std::string& value, std::string_view journalAbbreviatio
   // A value in its own case is remembered like any other (nameCase gives it
   // back as it is): looking it up costs less than looking at its letters.
   Entry& entry = entries_[slotOf(value, journalAbbreviation)];
-  if (!entry.used || entry.value != value || entry.abbreviation != journalAbbreviation) {
-    entry.name = nameCase(value, journalAbbreviation);
-    entry.value = value;
-    entry.abbreviation.assign(journalAbbreviation);
+  if (!entry.holds(value, journalAbbreviation)) {
+    const std::string name = nameCase(value, journalAbbreviation);
+    entry.texts.assign(value).append(journalAbbreviation).append(name);
+    entry.valueSize = value.size();
+    entry.abbreviationSize = journalAbbreviation.size();
     entry.used = true;
   }
-  value = entry.name;
+  value.assign(entry.name());
+}
+
+bool NameCaseMemo::Entry::holds(std::string_view value, std::string_view abbreviation) const {
+  const std::string_view text(texts);
+  return used && valueSize == value.size() && abbreviationSize == abbreviation.size() &&
+         text.substr(0, valueSize) == value &&
+         text.substr(valueSize, abbreviationSize) == abbreviation;
 }
 
 }  // namespace refloom

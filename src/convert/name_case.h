@@ -45,11 +45,17 @@ class NameCaseMemo {
   void prefetch(std::string_view value, std::string_view journalAbbreviation) const;
 
  private:
+  // The value, the abbreviation and the name one after another in one
+  // block, so that a look that finds them reads one place in memory.
   struct Entry {
-    std::string value;
-    std::string abbreviation;
-    std::string name;
+    std::string texts;
+    std::size_t valueSize = 0;
+    std::size_t abbreviationSize = 0;
     bool used = false;
+    bool holds(std::string_view value, std::string_view abbreviation) const;
+    std::string_view name() const {
+      return std::string_view(texts).substr(valueSize + abbreviationSize);
+    }
   };
   static constexpr std::size_t kEntries = 4096;
   static std::size_t slotOf(std::string_view value, std::string_view journalAbbreviation);

@@ -248,9 +248,7 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
 
 }  // namespace
 
-bool hasOwnCase(std::string_view title) {
-  return ascii::holdsLower(title);
-}
+bool hasOwnCase(std::string_view title) { return ascii::holdsLower(title); }
 
 void protectedTitle(std::string_view title, std::string& out) {
   out.clear();
