@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +18,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "convert/conversion.h"
 #include "bibtex/key_suffixes.h"
-#include "isi/input_stream.h"
+#include "convert/conversion.h"
+#include "convert/name_case.h"
 #include "io/output_sink.h"
+#include "isi/input_stream.h"
 
 #ifndef REFLOOM_BENCH_SOURCE_DIR
 #define REFLOOM_BENCH_SOURCE_DIR "."
@@ -55,8 +58,8 @@ const std::string& exportBytes() {
 
 // Keys as the converter builds them: a surname and a year.
 std::string surnameKey(std::size_t i) {
-  static constexpr std::string_view kStems[] = {"wang", "smith", "garcia-Lopez", "kim",
-                                                "mueller", "nguyen", "rossi", "tanaka"};
+  static constexpr std::string_view kStems[] = {"wang",    "smith",  "garcia-Lopez", "kim",
+                                                "mueller", "nguyen", "rossi",        "tanaka"};
   std::string key{kStems[i % 8]};
   key.append(std::to_string(i / 8));
   key.append(std::to_string(1990 + i % 36));
@@ -159,6 +162,65 @@ void BM_ConvertExport_StringSinks(benchmark::State& state) {
 BENCHMARK(BM_ConvertExport_StringSinks)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor in the same process: a memchr line count over the same bytes.
+// The journal, series, publisher and city values of the export with each
+// record's journal abbreviation, in record order, as complete entries case
+// them.
+struct NameToCase {
+  std::string value;
+  std::string abbreviation;
+};
+const std::vector<NameToCase>& namesOfExport() {
+  static const std::vector<NameToCase> names = [] {
+    std::vector<NameToCase> found;
+    std::vector<std::string> record;
+    std::string abbreviation;
+    std::istringstream lines(exportBytes());
+    for (std::string line; std::getline(lines, line);) {
+      const std::string_view tag = std::string_view(line).substr(0, 3);
+      if (tag == "SO " || tag == "SE " || tag == "PU " || tag == "PI ")
+        record.push_back(line.substr(3));
+      if (tag == "JI ") abbreviation = line.substr(3);
+      if (tag == "ER" || line.starts_with("ER ")) {
+        for (std::string& value : record) found.push_back({std::move(value), abbreviation});
+        record.clear();
+        abbreviation.clear();
+      }
+    }
+    return found;
+  }();
+  return names;
+}
+
+// The memory of names against working each one out: the names repeat from
+// record to record.
+void BM_NameCase_Memo(benchmark::State& state) {
+  const std::vector<NameToCase>& names = namesOfExport();
+  std::string value;
+  for (auto _ : state) {
+    refloom::NameCaseMemo memo;
+    for (const NameToCase& name : names) {
+      value = name.value;
+      memo.apply(value, name.abbreviation);
+      benchmark::DoNotOptimize(value.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_NameCase_Memo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NameCase_Direct(benchmark::State& state) {
+  const std::vector<NameToCase>& names = namesOfExport();
+  std::string value;
+  for (auto _ : state) {
+    for (const NameToCase& name : names) {
+      value = refloom::nameCase(name.value, name.abbreviation);
+      benchmark::DoNotOptimize(value.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * names.size()));
+}
+BENCHMARK(BM_NameCase_Direct)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_LineScanFloor(benchmark::State& state) {
   const std::string& bytes = exportBytes();
   if (bytes.empty()) {
@@ -184,8 +246,8 @@ std::string generateExport() {
   char dir[] = "/tmp/refloom-bench-XXXXXX";
   if (::mkdtemp(dir) == nullptr) return {};
   const std::string path = std::string(dir) + "/export.txt";
-  const std::string command = "python3 '" REFLOOM_BENCH_SOURCE_DIR "/gen-export' 2000 11 '" +
-                              path + "'";
+  const std::string command =
+      "python3 '" REFLOOM_BENCH_SOURCE_DIR "/gen-export' 2000 11 '" + path + "'";
   if (std::system(command.c_str()) != 0) return {};
   return path;
 }
