@@ -127,6 +127,13 @@ TEST(NameCaseMemo, GivesWhatNameCaseGives) {
                                    "AIP Publishing"s, "NEW\0YORK"s, "NEW\0YORX"s}) {
     for (const std::string& abbreviation : abbreviations) values.emplace_back(value, abbreviation);
   }
+  // Names too long to be held within an entry, and one too long to be held.
+  for (const std::size_t words : {20, 12000}) {
+    std::string value = "PROCEEDINGS";
+    for (std::size_t i = 0; i < words; ++i) value += " OF THE PLOS WORKSHOP";
+    values.emplace_back(value, "PLoS One");
+    values.emplace_back(value, "");
+  }
   // Abbreviations of one size whose ends agree: only their middles tell them apart.
   for (int i = 0; i < 4; ++i) {
     values.emplace_back("REVIEW OF PLOS BIOLOGY", "Rev. Sci. PLoS J. Bio. Med.");

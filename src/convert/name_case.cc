@@ -383,29 +383,47 @@ std::size_t NameCaseMemo::slotOf(std::string_view value, std::string_view journa
 void NameCaseMemo::prefetch(std::string_view value, std::string_view journalAbbreviation) const {
   if (value.empty()) return;
   const Entry& entry = entries_[slotOf(value, journalAbbreviation)];
-  __builtin_prefetch(&entry);
-  __builtin_prefetch(reinterpret_cast<const char*>(&entry + 1) - 1);
+  const char* const bytes = reinterpret_cast<const char*>(&entry);
+  for (std::size_t line = 0; line < sizeof entry; line += 64) __builtin_prefetch(bytes + line);
 }
 
 void NameCaseMemo::apply(std::string& value, std::string_view journalAbbreviation) {
+  if (value.size() > kLongestRemembered || journalAbbreviation.size() > kLongestRemembered) {
+    value = nameCase(value, journalAbbreviation);
+    return;
+  }
   // A value in its own case is remembered like any other (nameCase gives it
   // back as it is): looking it up costs less than looking at its letters.
   Entry& entry = entries_[slotOf(value, journalAbbreviation)];
   if (!entry.holds(value, journalAbbreviation)) {
-    const std::string name = nameCase(value, journalAbbreviation);
-    entry.texts.assign(value).append(journalAbbreviation).append(name);
-    entry.valueSize = value.size();
-    entry.abbreviationSize = journalAbbreviation.size();
-    entry.used = true;
+    entry.hold(value, journalAbbreviation, nameCase(value, journalAbbreviation));
   }
   value.assign(entry.name());
 }
 
 bool NameCaseMemo::Entry::holds(std::string_view value, std::string_view abbreviation) const {
-  const std::string_view text(texts);
-  return used && valueSize == value.size() && abbreviationSize == abbreviation.size() &&
-         text.substr(0, valueSize) == value &&
+  if (!used || valueSize != value.size() || abbreviationSize != abbreviation.size()) return false;
+  const std::string_view text = texts();
+  return text.substr(0, valueSize) == value &&
          text.substr(valueSize, abbreviationSize) == abbreviation;
+}
+
+void NameCaseMemo::Entry::hold(std::string_view value, std::string_view abbreviation,
+                               std::string_view name) {
+  valueSize = static_cast<std::uint32_t>(value.size());
+  abbreviationSize = static_cast<std::uint32_t>(abbreviation.size());
+  nameSize = static_cast<std::uint32_t>(name.size());
+  used = true;
+  const std::size_t size = value.size() + abbreviation.size() + name.size();
+  char* at = shortTexts.data();
+  if (size > kShortTexts) {
+    longTexts.resize(size);
+    at = longTexts.data();
+  }
+  for (const std::string_view text : {value, abbreviation, name}) {
+    std::copy(text.begin(), text.end(), at);
+    at += text.size();
+  }
 }
 
 }  // namespace refloom

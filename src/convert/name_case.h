@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -45,19 +46,30 @@ class NameCaseMemo {
   void prefetch(std::string_view value, std::string_view journalAbbreviation) const;
 
  private:
-  // The value, the abbreviation and the name one after another in one
-  // block, so that a look that finds them reads one place in memory.
+  // The value, the abbreviation and the name one after another, within the
+  // entry when they fit (most names do), so that a look reads only the
+  // entry, which prefetch fetched; longer ones in a block of their own.
   struct Entry {
-    std::string texts;
-    std::size_t valueSize = 0;
-    std::size_t abbreviationSize = 0;
+    static constexpr std::size_t kShortTexts = 144;  // an entry of three cache lines
+    std::uint32_t valueSize = 0;
+    std::uint32_t abbreviationSize = 0;
+    std::uint32_t nameSize = 0;
     bool used = false;
-    bool holds(std::string_view value, std::string_view abbreviation) const;
-    std::string_view name() const {
-      return std::string_view(texts).substr(valueSize + abbreviationSize);
+    std::array<char, kShortTexts> shortTexts;
+    std::string longTexts;
+    std::string_view texts() const {
+      const std::size_t size = std::size_t{valueSize} + abbreviationSize + nameSize;
+      return size <= kShortTexts ? std::string_view(shortTexts.data(), size)
+                                 : std::string_view(longTexts);
     }
+    bool holds(std::string_view value, std::string_view abbreviation) const;
+    void hold(std::string_view value, std::string_view abbreviation, std::string_view name);
+    std::string_view name() const { return texts().substr(valueSize + abbreviationSize); }
   };
   static constexpr std::size_t kEntries = 4096;
+  // Longer values and abbreviations are worked out each time (they are not
+  // names), so that every size fits the entry's fields.
+  static constexpr std::size_t kLongestRemembered = 1 << 16;
   static std::size_t slotOf(std::string_view value, std::string_view journalAbbreviation);
   std::array<Entry, kEntries> entries_;
 };
