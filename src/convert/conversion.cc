@@ -143,8 +143,8 @@ bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, s
 
 void RepeatedPapers::expect(std::string_view accession) const {
   if (setting_.profile->accession == nullptr) return;
-  // The number as read is, but for rare bytes the escaping changes, the
-  // number as written.
+  // The number as read is the number as written, but for the rare bytes
+  // that the escaping changes.
   if (setting_.accessionsInOutput != nullptr) setting_.accessionsInOutput->prefetchFor(accession);
   writtenInRun_.prefetchFor(accession);
 }

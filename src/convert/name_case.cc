@@ -162,8 +162,6 @@ std::vector<Span> wordsOf(std::string_view value) {
   return words;
 }
 
-std::size_t capitalCount(std::string_view text) { return ascii::countUpper(text); }
-
 // The words of the abbreviation spelt with two or more capitals ("IEEE",
 // "PLoS", and "JOM" of an abbreviation "JOM", which is in capitals because
 // the name is).
@@ -178,7 +176,7 @@ std::vector<std::string_view> acronymsOf(std::string_view abbreviation) {
     std::size_t end = at;
     while (end < abbreviation.size() && isWordByte(abbreviation[end])) ++end;
     const std::string_view word = abbreviation.substr(at, end - at);
-    if (capitalCount(word) >= 2) acronyms.push_back(word);
+    if (ascii::countUpper(word) >= 2) acronyms.push_back(word);
     at = end;
   }
   return acronyms;
