@@ -57,7 +57,7 @@ void putValue(Output& out, const FieldLine& line, std::string_view value, TextVa
       out.put(kBracedEnd);
       return;
     case ValueForm::kEscaped:
-      // The reader wrote it through putEscaped: escaped, control bytes gone.
+      // The conversion escaped it already (control bytes gone, braces kept).
       out.put(kBracedStart);
       out.put(value);
       out.put(kBracedEnd);
