@@ -3,6 +3,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +12,14 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kOutput, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
   std::string_view longName;
   std::string_view help;  // its line in --help
   Effect effect;
+  std::string_view value = {};  // what its value is called in --help; empty: it takes none
 };
 
 // Every option refloom knows, in the order --help lists them.
@@ -26,11 +28,13 @@ constexpr OptionRow kOptionTable[] = {
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of the type that fits each record", Effect::kFull},
+    {"-o", "--output",
+     "write to FILE, reading every file name as an export, in turn", Effect::kOutput, "FILE"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
 // The names column of --help is this wide, help texts start after it.
-constexpr std::size_t kNamesWidth = 16;
+constexpr std::size_t kNamesWidth = 18;
 
 std::string makeOptionsHelp() {
   std::string text = " options :\n";
@@ -38,6 +42,7 @@ std::string makeOptionsHelp() {
     std::string names = "   ";
     if (!row.shortName.empty()) names.append(row.shortName).append(", ");
     names.append(row.longName);
+    if (!row.value.empty()) names.append(" ").append(row.value);
     names.resize(std::max(names.size() + 1, kNamesWidth + 3), ' ');
     text.append(names).append(row.help).append("\n");
   }
@@ -45,13 +50,29 @@ std::string makeOptionsHelp() {
   return text;
 }
 
-const OptionRow* findOption(std::string_view argument) {
+// The row `argument` names, and for an option that takes a value, the value
+// given after '=' in "--name=VALUE" (an empty one too).
+struct FoundOption {
+  const OptionRow* row = nullptr;
+  std::optional<std::string_view> attachedValue;
+};
+
+FoundOption findOption(std::string_view argument) {
   for (const OptionRow& row : kOptionTable) {
     if (argument == row.longName || (!row.shortName.empty() && argument == row.shortName)) {
-      return &row;
+      return {&row, std::nullopt};
+    }
+    if (!row.value.empty() && argument.starts_with(row.longName) &&
+        argument.size() > row.longName.size() && argument[row.longName.size()] == '=') {
+      return {&row, argument.substr(row.longName.size() + 1)};
     }
   }
-  return nullptr;
+  return {};
+}
+
+// The option as the user spelled it, without an attached value.
+std::string_view spelling(std::string_view argument) {
+  return argument.substr(0, argument.find('='));
 }
 
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
@@ -70,7 +91,7 @@ Options parseOptions(int argc, const char* const* argv) {
       options.operands.emplace_back(argument);
       continue;
     }
-    const OptionRow* option = findOption(argument);
+    const auto [option, attachedValue] = findOption(argument);
     if (option == nullptr) {
       if (options.unknownOption.empty()) options.unknownOption = argument;
       continue;
@@ -90,6 +111,20 @@ Options parseOptions(int argc, const char* const* argv) {
       case Effect::kFull:
         options.full = true;
         break;
+      case Effect::kOutput: {
+        // The next argument is the file name whatever it looks like.
+        std::optional<std::string_view> value = attachedValue;
+        if (!value && i + 1 < argc) value = argv[++i];
+        if (!options.optionError.empty()) break;
+        if (!value || value->empty()) {
+          options.optionError = std::string(spelling(argument)) + " needs a file name";
+        } else if (options.output) {
+          options.optionError = std::string(spelling(argument)) + " given twice";
+        } else {
+          options.output.emplace(*value);
+        }
+        break;
+      }
       case Effect::kEndOfOptions:
         optionsEnded = true;
         break;
@@ -99,6 +134,8 @@ Options parseOptions(int argc, const char* const* argv) {
     options.action = information;
   } else if (!options.unknownOption.empty()) {
     options.action = Options::Action::kUnknownOption;
+  } else if (!options.optionError.empty()) {
+    options.action = Options::Action::kOptionError;
   } else if (options.operands.empty()) {
     options.action = Options::Action::kUsage;
   }

@@ -3,6 +3,7 @@
 // The command line, read once: options wherever they stand, then operands.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +16,24 @@ struct Options {
     kVersion,        // -V, --version
     kUsage,          // no operand: the usage text, status 2
     kUnknownOption,  // an option refloom does not know
+    kOptionError,    // an option given wrongly: -o without a file name, or twice
   };
   Action action = Action::kConvert;
   bool quiet = false;           // -q, --quiet: no warnings
   bool full = false;            // -f, --full: complete entries of every record type
   std::string unknownOption;    // the first unknown option, as given
+  std::string optionError;      // the first wrong use of an option: "-o given twice"
+  // -o, --output: the output file; every operand is then an input.
+  std::optional<std::string> output;
   std::vector<std::string> operands;
 };
 
 // Reads `argv[1]` to `argv[argc - 1]`. An argument that begins with '-' and
 // is not "-" alone is an option, unless it follows "--", which ends the
 // options. Help or version wins over anything else, the first of them if
-// both are given; an unknown option wins over a missing operand.
+// both are given; an unknown option wins over a wrong use of an option, and
+// that over a missing operand. The argument after -o or --output is its
+// value whatever it looks like; --output=VALUE gives it in one argument.
 Options parseOptions(int argc, const char* const* argv);
 
 // The list of options that --help prints after the usage text, made from

@@ -13,8 +13,7 @@
 namespace refloom {
 
 const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
-const Profile kFullProfile{
-    {&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, &ArticleRecord::accession};
+const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout};
 
 namespace {
 

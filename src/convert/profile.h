@@ -19,11 +19,6 @@ struct Profile {
   // Fills the empty `record` from `raw`, taking strings out of `raw`.
   void (*buildEntry)(RawRecord& raw, ArticleRecord& record);
   const EntryLayout* layout;
-  // The record text that tells one paper from another, as the layout writes
-  // it in `library`: a record whose paper is in the output file already, or
-  // was written earlier in the run, is not written again. None: every record
-  // is written, and the output's accession numbers are not read.
-  RecordText accession = nullptr;
 };
 
 // @article entries of journal records with an author.

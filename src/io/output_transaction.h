@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "bibtex/paper_fields.h"
 #include "bibtex/taken_keys.h"
 #include "io/platform.h"
 #include "io/status.h"
@@ -40,8 +41,10 @@ class OutputTransaction {
   bool createdIt() const { return created_; }
   bool isSameFileAs(int fd) const;
   // Reads the keys of the entries the file held before the run and, given
-  // an index, their accession numbers in the same pass.
-  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr);
+  // indexes, their accession numbers and the papers of those without one in
+  // the same pass.
+  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr,
+                  PaperIndex* papers = nullptr);
 
   // Ends the run's hold on the file, keeping what it added. A close that
   // fails leaves the transaction open for rollBack().

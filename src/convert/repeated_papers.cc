@@ -1,0 +1,185 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "convert/repeated_papers.h"
+
+#include "base/ascii.h"
+#include "bibtex/bibtex_text.h"
+#include "convert/default_entry.h"
+
+namespace refloom {
+
+namespace {
+
+using R = ArticleRecord;
+
+struct ComparedField {
+  PaperField field;
+  RecordText text;
+  EscapeStyle style;
+};
+// The fields compared, as the default layout writes them.
+constexpr ComparedField kComparedFields[] = {
+    {PaperField::kAuthor, &R::author, EscapeStyle::kName},
+    {PaperField::kTitle, &R::title, EscapeStyle::kText},
+    {PaperField::kJournal, &R::journal, EscapeStyle::kText},
+    {PaperField::kYear, &R::year, EscapeStyle::kText},
+    {PaperField::kVolume, &R::volume, EscapeStyle::kText},
+    {PaperField::kIssue, &R::issue, EscapeStyle::kText},
+    {PaperField::kPages, &R::pages, EscapeStyle::kText},
+};
+
+constexpr std::string_view kJournalType = "J";
+// The default run reads an article number in this journal only.
+constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
+
+}  // namespace
+
+std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record) {
+  PaperFields fields;
+  ValueDigest value;
+  std::string written;
+  for (const ComparedField& compared : kComparedFields) {
+    written.clear();
+    appendEscaped(written, record.*compared.text, compared.style);
+    value.feed(written);
+    const bool empty = value.empty();
+    fields.set(compared.field, value.finish(), empty);
+  }
+  if (!fields.hasTitle()) return std::nullopt;
+  return fields.digest();
+}
+
+RepeatedPapers::RepeatedPapers(const Profile& profile, PapersInOutput output,
+                               std::string_view outputName, std::span<const Warnings> inputs)
+    : profile_(profile),
+      output_(output),
+      outputName_(outputName),
+      inputs_(inputs),
+      comparesFields_(&profile == &kDefaultProfile ||
+                      (output.papers != nullptr && !output.papers->empty())) {}
+
+std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
+  written_.clear();
+  appendEscaped(written_, accession);
+  const std::string_view trimmed = trimmedAccession(written_);
+  // The scanner keeps no longer value, so such a paper is never compared.
+  return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};
+}
+
+void RepeatedPapers::expect(const RawRecord& raw) {
+  // The number as read is the number as written, but for the rare bytes
+  // that the escaping changes.
+  const std::string_view accession = raw[Slot::kAccessionNumber];
+  if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
+  accessionsInRun_.prefetchFor(accession);
+  defaultPaper_.reset();
+  if (&profile_ == &kDefaultProfile || !comparesFields_) return;
+  // The entry the default run would write: of a journal record, read as
+  // the default run reads it.
+  if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
+  defaultRaw_ = raw;
+  const std::string_view journal = defaultRaw_[Slot::kJournal];
+  if (defaultRaw_.placeOf(Slot::kJournal) > defaultRaw_.placeOf(Slot::kArticleNumber) ||
+      !journal.starts_with(kArticleNumberJournal)) {
+    defaultRaw_[Slot::kArticleNumber].clear();
+    defaultRaw_.order[static_cast<std::size_t>(Slot::kArticleNumber)] = 0;
+  }
+  defaultRecord_.clear();
+  buildDefaultEntry(defaultRaw_, defaultRecord_);
+  defaultPaper_ = defaultEntryPaper(defaultRecord_);
+}
+
+bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
+                              std::size_t input, std::size_t number) {
+  const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
+  if (!accession.empty() && output_.accessions != nullptr) {
+    if (const auto key = output_.accessions->keyOf(accession)) {
+      remember(raw, input, true, false, *key, {});
+      return true;
+    }
+  }
+  const bool isDefault = &profile_ == &kDefaultProfile;
+  const std::optional<PaperDigest> paper =
+      !comparesFields_ ? std::nullopt : isDefault ? defaultEntryPaper(record) : defaultPaper_;
+  if (paper && output_.papers != nullptr) {
+    if (const auto key = output_.papers->keyOf(*paper)) {
+      remember(raw, input, true, true, *key, {});
+      return true;
+    }
+  }
+  if (!accession.empty()) {
+    if (const auto place = accessionsInRun_.placeOrInsert(accession, {})) {
+      remember(raw, input, false, false, {}, accessionWriters_[*place]);
+      return true;
+    }
+    accessionWriters_.push_back({number, input});
+  }
+  // Only the default run compares the papers of the run by their fields,
+  // and only for a record without a UT.
+  if (paper && isDefault) {
+    if (const auto place = papersInRun_.placeOrInsert(*paper)) {
+      if (accession.empty()) {
+        remember(raw, input, false, false, {}, paperWriters_[*place]);
+        return true;
+      }
+    } else {
+      paperWriters_.push_back({number, input});
+    }
+  }
+  return false;
+}
+
+void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, bool inOutput,
+                              bool byFields, std::string_view key, Written earlier) {
+  std::string what{trimmedAccession(raw[Slot::kAccessionNumber])};
+  if (what.empty()) what = "the paper";
+  repeats_.push_back(
+      {input, raw.line, std::move(what), inOutput, byFields, std::string(key), earlier.record,
+       earlier.input});
+  if (inOutput) ++inOutput_;
+}
+
+void RepeatedPapers::report(const std::vector<std::string>& keys) const {
+  if (repeats_.empty() || inputs_.empty() || !inputs_.front().enabled()) return;
+  for (const Repeat& repeat : repeats_) reportOne(repeat, keys);
+  reportCount();
+}
+
+// "WOS:... is already in OUT as KEY; not written again"
+void RepeatedPapers::reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const {
+  std::string text = repeat.what;
+  text.append(" is already ");
+  if (repeat.inOutput) {
+    text.append("in ").append(outputName_).append(" as ").append(repeat.keyInOutput);
+  } else {
+    text.append("earlier in ").append(inputs_[repeat.earlierInput].inputName());
+    text.append(" as ").append(keys[repeat.earlierRecord]);
+  }
+  text.append("; not written again");
+  inputs_[repeat.input].sayAtLine(repeat.line, text);
+}
+
+// "N papers already in OUT or earlier in NAME were not written again"
+void RepeatedPapers::reportCount() const {
+  const std::size_t count = repeats_.size();
+  std::string text = std::to_string(count);
+  text.append(count == 1 ? " paper already " : " papers already ");
+  if (inOutput_ > 0) text.append("in ").append(outputName_);
+  if (inOutput_ > 0 && inOutput_ < count) text.append(" or ");
+  if (inOutput_ < count) {
+    text.append("earlier in ");
+    text.append(inputs_.size() > 1 ? std::string_view("the inputs") : inputs_[0].inputName());
+  }
+  text.append(count == 1 ? " was not written again" : " were not written again");
+  const bool byDefaultEntries =
+      &profile_ != &kDefaultProfile &&
+      std::any_of(repeats_.begin(), repeats_.end(), [](const Repeat& r) { return r.byFields; });
+  if (byDefaultEntries) {
+    text.append(
+        " (the file holds entries written without --full; to have complete entries of them, "
+        "write to a new file)");
+  }
+  inputs_.front().say(text);
+}
+
+}  // namespace refloom
