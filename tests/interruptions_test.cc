@@ -441,7 +441,7 @@ TEST(EarlyEnd, WaitingForAnotherRunIsToldOnce) {
   });
   EXPECT_TRUE(told) << "nothing was said while the run waited";
   EXPECT_EQ(ended.status, 0);
-  EXPECT_EQ(ended.err, kWaiting);
+  EXPECT_EQ(ended.err, kWaiting + "refloom: 1 entry written to out.bib\n");
 }
 
 // A short wait says nothing, and -q silences a long one.
@@ -453,7 +453,8 @@ TEST(EarlyEnd, ShortOrQuietWaitsSayNothing) {
     const Ended ended = runBehindAHeldLock(
         dir, quiet, [&](const Child&) { return std::chrono::steady_clock::now() < until; });
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.err, "") << "quiet " << quiet;
+    // Only the line that ends every run that is not quiet.
+    EXPECT_EQ(ended.err, quiet ? "" : "refloom: 1 entry written to out.bib\n") << "quiet " << quiet;
   }
 }
 

@@ -244,7 +244,7 @@ TEST(RepeatedPapersAppended, SameExportTwiceLeavesTheFileAsItWas) {
   const testing::ProcessResult first =
       testing::runRefloom({"--full", "export.txt", "refs.bib"}, dir.path());
   ASSERT_EQ(first.status, 0);
-  ASSERT_EQ(first.err, "");
+  ASSERT_EQ(first.err, "refloom: 3 entries written to refs.bib\n");
   const std::string once = testing::readFile(dir / "refs.bib");
 
   const testing::ProcessResult again =
@@ -257,7 +257,8 @@ TEST(RepeatedPapersAppended, SameExportTwiceLeavesTheFileAsItWas) {
             in + "3: WOS:000_1 is already in refs.bib as smith2001a; not written again\n" + in +
                 "10: WOS:2 is already in refs.bib as smith2001b; not written again\n" + in +
                 "17: WOS:3 is already in refs.bib as smith2001c; not written again\n" + kWarning +
-                "3 papers already in refs.bib were not written again\n");
+                "3 papers already in refs.bib were not written again\n"
+                "refloom: no entry written to refs.bib\n");
 
   const testing::ProcessResult quiet =
       testing::runRefloom({"-q", "--full", "export.txt", "refs.bib"}, dir.path());
@@ -286,7 +287,8 @@ TEST(RepeatedPapersAppended, OverlappingExportsGiveEachPaperOnce) {
                             kWarning +
                             "b.txt: line 17: WOS:1 is already in refs.bib as smith2001a; not "
                             "written again\n" +
-                            kWarning + "2 papers already in refs.bib were not written again\n");
+                            kWarning + "2 papers already in refs.bib were not written again\n" +
+                            "refloom: 1 entry written to refs.bib\n");
 }
 
 // How many times `needle` stands in `text`.

@@ -92,51 +92,62 @@ void RepeatedPapers::expect(const RawRecord& raw) {
 bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
-  if (!accession.empty() && output_.accessions != nullptr) {
-    if (const auto key = output_.accessions->keyOf(accession)) {
-      remember(raw, input, true, false, *key, {});
-      return true;
-    }
-  }
   const bool isDefault = &profile_ == &kDefaultProfile;
   const std::optional<PaperDigest> paper =
       !comparesFields_ ? std::nullopt : isDefault ? defaultEntryPaper(record) : defaultPaper_;
-  if (paper && output_.papers != nullptr) {
+  // The file first: by the accession number, then by the fields.
+  Written inFile{number, input, true, false, {}};
+  if (!accession.empty() && output_.accessions != nullptr) {
+    if (const auto key = output_.accessions->keyOf(accession)) inFile.keyInOutput = *key;
+  }
+  if (inFile.keyInOutput.empty() && paper && output_.papers != nullptr) {
     if (const auto key = output_.papers->keyOf(*paper)) {
-      remember(raw, input, true, true, *key, {});
-      return true;
+      inFile.keyInOutput = *key;
+      inFile.byFields = true;
     }
   }
-  if (!accession.empty()) {
-    if (const auto place = accessionsInRun_.placeOrInsert(accession, {})) {
-      remember(raw, input, false, false, {}, accessionWriters_[*place]);
-      return true;
-    }
-    accessionWriters_.push_back({number, input});
+  if (!inFile.keyInOutput.empty()) {
+    // A later record of the paper is told from this one, found in the file.
+    const Written* earlier = meet(accession, paper, inFile);
+    remember(raw, input, earlier != nullptr ? *earlier : inFile);
+    return true;
   }
-  // Only the default run compares the papers of the run by their fields,
-  // and only for a record without a UT.
-  if (paper && isDefault) {
-    if (const auto place = papersInRun_.placeOrInsert(*paper)) {
-      if (accession.empty()) {
-        remember(raw, input, false, false, {}, paperWriters_[*place]);
-        return true;
-      }
-    } else {
-      paperWriters_.push_back({number, input});
-    }
-  }
-  return false;
+  const Written* earlier = meet(accession, paper, {number, input});
+  if (earlier == nullptr) return false;
+  remember(raw, input, *earlier);
+  return true;
 }
 
-void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, bool inOutput,
-                              bool byFields, std::string_view key, Written earlier) {
+// Two records with accession numbers are one paper only when the numbers
+// are; only the default run compares the papers of the run by their fields,
+// and only for a record without one.
+const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
+                                                    const std::optional<PaperDigest>& paper,
+                                                    const Written& writer) {
+  const Written* earlier = nullptr;
+  if (!accession.empty()) {
+    if (const auto place = accessionsInRun_.placeOrInsert(accession, {})) {
+      earlier = &accessionWriters_[*place];
+    } else {
+      accessionWriters_.push_back(writer);
+    }
+  }
+  if (paper && &profile_ == &kDefaultProfile) {
+    if (const auto place = papersInRun_.placeOrInsert(*paper)) {
+      if (accession.empty()) earlier = &paperWriters_[*place];
+    } else {
+      paperWriters_.push_back(writer);
+    }
+  }
+  return earlier;
+}
+
+void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, const Written& earlier) {
   std::string what{trimmedAccession(raw[Slot::kAccessionNumber])};
   if (what.empty()) what = "the paper";
-  repeats_.push_back(
-      {input, raw.line, std::move(what), inOutput, byFields, std::string(key), earlier.record,
-       earlier.input});
-  if (inOutput) ++inOutput_;
+  repeats_.push_back({input, raw.line, std::move(what), earlier.inOutput, earlier.byFields,
+                      earlier.keyInOutput, earlier.record, earlier.input});
+  if (earlier.inOutput) ++inOutput_;
 }
 
 void RepeatedPapers::report(const std::vector<std::string>& keys) const {

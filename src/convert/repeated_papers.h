@@ -66,14 +66,22 @@ class RepeatedPapers {
     std::size_t earlierRecord;  // when it came earlier in the run
     std::size_t earlierInput;
   };
+  // The record that met a paper first: written as `record` of `input`, or
+  // left out because the file holds it as `keyInOutput`.
   struct Written {
-    std::size_t record;
-    std::size_t input;
+    std::size_t record = 0;
+    std::size_t input = 0;
+    bool inOutput = false;
+    bool byFields = false;
+    std::string keyInOutput;
   };
   // `accession` as read back from a `library` value; empty for none.
   std::string_view writtenForm(std::string_view accession);
-  void remember(const RawRecord& raw, std::size_t input, bool inOutput, bool byFields,
-                std::string_view key, Written earlier);
+  void remember(const RawRecord& raw, std::size_t input, const Written& earlier);
+  // Counts the paper as met in the run by `writer`; the earlier one when it
+  // was met before.
+  const Written* meet(std::string_view accession, const std::optional<PaperDigest>& paper,
+                      const Written& writer);
   void reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const;
   void reportCount() const;
 
