@@ -26,10 +26,10 @@ struct OptionRow {
 constexpr OptionRow kOptionTable[] = {
     {"-h", "--help", "print this text and exit", Effect::kHelp},
     {"-V", "--version", "print the version and exit", Effect::kVersion},
-    {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
+    {"-q", "--quiet", "print no warnings and no summary on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of the type that fits each record", Effect::kFull},
     {"-o", "--output",
-     "write to FILE, reading every file name as an export, in turn", Effect::kOutput, "FILE"},
+     "write to FILE; every file name is then an export to read", Effect::kOutput, "FILE"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
