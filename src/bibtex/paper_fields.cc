@@ -3,6 +3,7 @@
 #include "bibtex/paper_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -15,11 +16,19 @@ bool isWhiteSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
+constexpr std::array<bool, 256> makeNameBytes() {
+  std::array<bool, 256> bytes{};
+  for (bool& b : bytes) b = true;
+  for (const char c : std::string_view(" \t\r\n\f\v=,{}()\"#%@")) {
+    bytes[static_cast<unsigned char>(c)] = false;
+  }
+  return bytes;
+}
+constexpr std::array<bool, 256> kNameBytes = makeNameBytes();
+
 // A byte that may stand in a field name or a bare value, as BibTeX reads
 // them.
-bool isNameByte(char c) {
-  return !isWhiteSpace(c) && std::strchr("=,{}()\"#%@", c) == nullptr;
-}
+bool isNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 const char* skipWhiteSpace(const char* at, const char* end) {
   while (at < end && isWhiteSpace(*at)) ++at;
@@ -191,11 +200,26 @@ void EntryFieldScanner::endEntry() {
   stage_ = Stage::kOutside;
 }
 
+namespace {
+
+// The next '{', '}' or, in quotes, '"' in [at, end), or `end`: found with
+// memchr, since most values (abstracts above all) are long and hold few.
+const char* nextDelimiter(const char* at, const char* end, bool quoted) {
+  const auto before = [at](const char* limit, char c) {
+    const void* found = std::memchr(at, c, static_cast<std::size_t>(limit - at));
+    return found != nullptr ? static_cast<const char*>(found) : limit;
+  };
+  const char* limit = before(before(end, '}'), '{');
+  return quoted ? before(limit, '"') : limit;
+}
+
+}  // namespace
+
 // A value's bytes up to its closing delimiter: braces are counted, and only
 // the fields compared are digested.
 const char* EntryFieldScanner::readValueBytes(const char* at, const char* end) {
   const char* from = at;
-  for (; at < end; ++at) {
+  for (; (at = nextDelimiter(at, end, stage_ == Stage::kQuoted)) < end; ++at) {
     const char c = *at;
     if (c == '{') {
       ++depth_;
