@@ -7,8 +7,9 @@
 // signals.
 #include <fcntl.h>
 #include <io.h>
-#include <shellapi.h>
 #include <windows.h>
+// shellapi.h needs what windows.h defines first.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
