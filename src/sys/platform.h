@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace refloom::platform {
 
@@ -36,6 +38,15 @@ class Descriptor {
  private:
   int fd_ = -1;
 };
+
+// The standard descriptors, by the numbers every system gives them.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// The program's arguments as UTF-8 texts: `argv` as given on POSIX systems;
+// on Windows the wide command line converted, as `argv` holds them in the
+// local code page.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where they
 // were closed, so that no file opened later can stand in for one of them.
