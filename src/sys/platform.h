@@ -1,9 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// The few system calls the command makes on files and signals, behind one
-// small interface: platform_posix.cc implements it for POSIX systems, and
-// another system needs one more file beside it. Every function returns errno
-// of a failure, or 0, unless it says otherwise.
+// The system calls refloom makes on files, signals and its command line,
+// behind one interface with one implementation file per system. Every
+// function returns errno of a failure, or 0, unless it says otherwise.
 #pragma once
 
 #include <sys/types.h>
