@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/ascii.h"
-#include "convert/case_rules.h"
+#include "text/ascii.h"
+#include "text/case_rules.h"
 
 namespace refloom {
 

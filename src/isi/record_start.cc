@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "isi/record_start.h"
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 
 namespace refloom {
 
