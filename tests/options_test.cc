@@ -120,9 +120,10 @@ TEST(ParseOptions, OutputTable) {
   }
 }
 
-// The -o line of --help names its value and fits a terminal.
+// The -o line of --help names its value (its help on a line of its own)
+// and every line fits a terminal.
 TEST(ParseOptions, HelpListsTheOutputOption) {
-  EXPECT_NE(kOptionsHelp.find("   -o, --output FILE "), std::string::npos) << kOptionsHelp;
+  EXPECT_NE(kOptionsHelp.find("   -o, --output FILE\n"), std::string::npos) << kOptionsHelp;
   std::size_t start = 0;
   for (std::size_t end = kOptionsHelp.find('\n'); end != std::string::npos;
        start = end + 1, end = kOptionsHelp.find('\n', start)) {

@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -17,11 +15,11 @@
 #include "convert/conversion.h"
 #include "app/options.h"
 #include "bibtex/taken_keys.h"
-#include "io/output_transaction.h"
-#include "io/platform.h"
-#include "io/status.h"
+#include "out/output_transaction.h"
+#include "sys/platform.h"
+#include "sys/status.h"
 #include "isi/input_stream.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 namespace refloom {
 
@@ -87,7 +85,7 @@ int report(const Status& status, std::string_view name) {
 // Yields `status` once `text` is on standard output, or reports the failed
 // write and yields the failure status.
 int printThenExit(std::string_view text, int status) {
-  FileSink out(STDOUT_FILENO);
+  FileSink out(platform::kStandardOutput);
   out.write(text);
   out.flush();
   if (out.error() != 0) return fail("cannot write ", kStandardOutputName, out.error());
@@ -95,15 +93,15 @@ int printThenExit(std::string_view text, int status) {
 }
 
 // Whether `name` is an existing regular file (links followed) whose first
-// line, after at most one UTF-8 byte-order mark, begins with "FN " or "PT ":
-// an export, which BibTeX entries must not be appended to.
+// line, after at most one UTF-8 byte-order mark, begins with "FN ", "PT " or
+// "PT" and a tab: an export, which BibTeX entries must not be appended to.
 bool namesAnExport(const std::string& name) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   char start[6];
   std::string_view bytes(start,
                          platform::readStartOfRegularFile(name.c_str(), start, sizeof start));
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return bytes.starts_with("FN ") || bytes.starts_with("PT ");
+  return bytes.starts_with("FN ") || bytes.starts_with("PT ") || bytes.starts_with("PT\t");
 }
 
 // The refusal of an input that is not an ISI export in plain text, or an
@@ -114,6 +112,8 @@ std::string refusalOf(InputKind kind, const std::string& inputName) {
       return inputName + ": is UTF-16 text; save the export as UTF-8";
     case InputKind::kTabDelimited:
       return inputName + ": is a tab-delimited export; export it as plain text";
+    case InputKind::kMedline:
+      return inputName + ": is a MEDLINE (PubMed) file, not an ISI export";
     case InputKind::kNotAnExport:
       return inputName + ": not an ISI export (no FN header and no PT record)";
     case InputKind::kExport:
@@ -146,8 +146,8 @@ struct Failure {
 // The sinks of a run, made before the output file is opened, so that
 // running out of memory then leaves no empty file behind.
 struct RunSinks {
-  FileSink errors{STDERR_FILENO};
-  FileSink standardOutput{STDOUT_FILENO};
+  FileSink errors{platform::kStandardError};
+  FileSink standardOutput{platform::kStandardOutput};
   FileSink entriesFile{-1};
   NoticingSink entries{entriesFile};
   FileSink* console = &standardOutput;
@@ -193,7 +193,7 @@ std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& in
     }
   }
   // Entries written to standard output must not be broken up by the listing.
-  if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;
+  if (output.isSameFileAs(platform::kStandardOutput)) sinks.console = &sinks.errors;
   if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputs.front()->name);
   setting.keysInOutput = &keysInOutput;
   setting.accessionsInOutput = &accessionsInOutput;

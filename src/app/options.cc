@@ -27,14 +27,14 @@ constexpr OptionRow kOptionTable[] = {
     {"-h", "--help", "print this text and exit", Effect::kHelp},
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings and no summary on standard error", Effect::kQuiet},
-    {"-f", "--full", "write complete entries of the type that fits each record", Effect::kFull},
+    {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
     {"-o", "--output",
      "write to FILE; every file name is then an export to read", Effect::kOutput, "FILE"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
 // The names column of --help is this wide, help texts start after it.
-constexpr std::size_t kNamesWidth = 18;
+constexpr std::size_t kNamesWidth = 16;
 
 std::string makeOptionsHelp() {
   std::string text = " options :\n";
@@ -43,7 +43,9 @@ std::string makeOptionsHelp() {
     if (!row.shortName.empty()) names.append(row.shortName).append(", ");
     names.append(row.longName);
     if (!row.value.empty()) names.append(" ").append(row.value);
-    names.resize(std::max(names.size() + 1, kNamesWidth + 3), ' ');
+    // Names wider than the column get a line of their own.
+    if (names.size() >= kNamesWidth + 3) names.append("\n");
+    names.resize(names.ends_with('\n') ? names.size() + kNamesWidth + 3 : kNamesWidth + 3, ' ');
     text.append(names).append(row.help).append("\n");
   }
   text.append("\n");

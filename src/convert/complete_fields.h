@@ -19,10 +19,10 @@ namespace refloom {
 // DT and no page, and @incollection otherwise; anything else is @misc.
 EntryType completeEntryType(char publicationType, std::string_view documentType, bool hasPageTags);
 
-// The BibTeX month macro (jan .. dec) when the publication date begins with a
-// month's name or its three-letter abbreviation, in any case ("MAR",
-// "MAR 15", "JAN-FEB" gives jan, "SEP 2021"); empty otherwise ("SPR", "2021",
-// "2021 SEP 23").
+// The BibTeX month macro (jan .. dec) when the publication date, after a
+// leading year, begins with a month's name or its three-letter abbreviation,
+// in any case ("MAR", "MAR 15", "JAN-FEB" gives jan, "SEP 2021", "2021 SEP
+// 23" gives sep); empty otherwise ("SPR", "2021").
 std::string_view monthMacro(std::string_view publicationDate);
 
 // The year of an early-access record: the EY value when there is one, else
@@ -54,7 +54,8 @@ void fullFormNames(std::string_view lines, std::string& out);
 
 // The doi value as a link reads it: the DI bytes as they are, but for the
 // blanks that pad them at the end and the control bytes every value loses,
-// with only `{ } \ % #` and the space written %7B %7D %5C %25 %23 %20.
+// with only `{ } \ % # ^` and the space written %7B %7D %5C %25 %23 %5E
+// %20, so that no DOI reads as TeX markup in a style that prints it as text.
 // The value is ready to write (ValueForm::kEscaped).
 std::string doiLink(std::string_view doi);
 
@@ -64,5 +65,14 @@ std::string pagesOfSpan(std::string_view span);
 
 // Whether a language (LA) is English, in any case and padding.
 bool isEnglish(std::string_view language);
+
+// The language field from LA, in a form biblatex takes: the languages of a
+// list separated by ";" ("German; French"), each without its padding,
+// joined by " and " as biblatex's list fields are ("German and French").
+// A language holding a byte other than an ASCII letter, a space or a
+// hyphen is left out ("German & French", a letter outside ASCII), and so
+// is English alone. `out` is set to the field (empty for none), its storage
+// reused.
+void writtenLanguages(std::string_view language, std::string& out);
 
 }  // namespace refloom

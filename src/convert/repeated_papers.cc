@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "convert/repeated_papers.h"
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/default_entry.h"
 

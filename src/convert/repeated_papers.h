@@ -15,7 +15,7 @@
 #include "bibtex/paper_fields.h"
 #include "bibtex/taken_keys.h"
 #include "convert/profile.h"
-#include "io/warnings.h"
+#include "sys/warnings.h"
 #include "isi/raw_record.h"
 
 namespace refloom {
