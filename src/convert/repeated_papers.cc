@@ -146,7 +146,7 @@ void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, const Wri
   std::string what{trimmedAccession(raw[Slot::kAccessionNumber])};
   if (what.empty()) what = "the paper";
   repeats_.push_back({input, raw.line, std::move(what), earlier.inOutput, earlier.byFields,
-                      earlier.keyInOutput, earlier.record, earlier.input});
+                      std::string(earlier.keyInOutput), earlier.record, earlier.input});
   if (earlier.inOutput) ++inOutput_;
 }
 

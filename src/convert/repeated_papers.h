@@ -67,13 +67,14 @@ class RepeatedPapers {
     std::size_t earlierInput;
   };
   // The record that met a paper first: written as `record` of `input`, or
-  // left out because the file holds it as `keyInOutput`.
+  // left out because the file holds it as `keyInOutput` (a view into the
+  // file's indexes, which the run never changes).
   struct Written {
     std::size_t record = 0;
     std::size_t input = 0;
     bool inOutput = false;
     bool byFields = false;
-    std::string keyInOutput;
+    std::string_view keyInOutput;
   };
   // `accession` as read back from a `library` value; empty for none.
   std::string_view writtenForm(std::string_view accession);
