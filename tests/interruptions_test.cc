@@ -227,7 +227,7 @@ Launch underFileSizeLimit() {
 Launch withFailingClose() {
   Launch launch = launchOf({"-q", "big.txt", "out.bib"});
   launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
-                        "REFLOOM_FAIL_CLOSE=/out.bib"};
+                        "REFLOOM_FAIL_CLOSE=out.bib"};
   return launch;
 }
 
@@ -273,7 +273,7 @@ TEST(FailingCutBack, IsReported) {
                           "REFLOOM_FAIL_TRUNCATE=1"};
     std::string cause = "refloom: cannot write out.bib: Input/output error\n";
     if (failedClose) {
-      launch.environment.emplace_back("REFLOOM_FAIL_CLOSE=/out.bib");
+      launch.environment.emplace_back("REFLOOM_FAIL_CLOSE=out.bib");
     } else {
       launch.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
       cause = "refloom: cannot write standard output: No space left on device\n";
@@ -373,7 +373,7 @@ TEST(EarlyEnd, SignalAfterTheOutputIsClosedChangesNothingAndSaysNothing) {
     writeFile(dir / "big.txt", largeExport());
     if (earlier) writeFile(dir / "out.bib", kEarlier);
     const Ended ended =
-        run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CLOSE=/out.bib"));
+        run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CLOSE=out.bib"));
     EXPECT_EQ(ended.signal, SIGTERM);
     EXPECT_EQ(ended.err, "");
     EXPECT_TRUE(readFile(dir / "out.bib") == (earlier ? kEarlier : "") + entries)

@@ -4,7 +4,9 @@
 // of memory at the worst moment:
 //   REFLOOM_NO_MEMORY_AFTER_OPEN=NAME   once a file whose path ends in NAME
 //                                       is opened for writing, every
-//                                       allocation fails
+//                                       allocation fails; so too once a
+//                                       file made without a name is linked
+//                                       as NAME
 // It replaces the allocator's entry points, so it cannot be combined with
 // the address sanitizer's.
 #include <dlfcn.h>
@@ -30,7 +32,12 @@ int afterOpen(const char* path, int flags, int fd) {
 }
 
 mode_t modeOf(int flags, va_list arguments) {
-  return (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+#ifdef O_TMPFILE
+  const bool hasMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+#else
+  const bool hasMode = (flags & O_CREAT) != 0;
+#endif
+  return hasMode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace
@@ -53,6 +60,17 @@ extern "C" int open64(const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
   return afterOpen(path, flags, realOpen(path, flags, mode));
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
+  const int result = realLink(fromFolder, from, toFolder, to, flags);
+  const char* suffix = std::getenv("REFLOOM_NO_MEMORY_AFTER_OPEN");
+  if (result == 0 && suffix != nullptr && std::string_view(to).ends_with(suffix)) {
+    memoryGone = true;
+  }
+  return result;
 }
 
 // glibc's own allocator, which the program's allocations reach through these.

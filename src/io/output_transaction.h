@@ -55,6 +55,9 @@ class OutputTransaction {
   // One attempt at opening and locking; false when the attempt must be
   // repeated (the file was created, removed or replaced meanwhile).
   bool openAndLock(Status& status, const std::function<void()>& waiting);
+  // Creates the file, locked and known to the undo; errno of a failure
+  // (EEXIST when it exists by now), or 0.
+  int create();
   Status waitForLock(const std::function<void()>& waiting);
   void closeDescriptor() noexcept;
 

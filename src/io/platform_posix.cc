@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <iterator>
 
 #include "io/platform.h"
@@ -126,6 +129,36 @@ int createForAppending(const char* name, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
+int createLockedForAppending(const char* name, int& fd) {
+  fd = -1;
+#ifdef O_TMPFILE
+  // A file made without a name in the folder `name` is in, and linked once
+  // locked: Linux, on most local file systems.
+  const std::string_view path(name);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? std::string(".")
+                             : slash == 0                    ? std::string("/")
+                                                             : std::string(path.substr(0, slash));
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0666);
+  if (unnamed < 0) return errno;
+  char link[32];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", unnamed);
+  int error = tryLock(unnamed);
+  if (error == 0 && ::linkat(AT_FDCWD, link, AT_FDCWD, name, AT_SYMLINK_FOLLOW) != 0) {
+    error = errno;
+  }
+  if (error == 0) {
+    fd = unnamed;
+    return 0;
+  }
+  ::close(unnamed);
+  return error;
+#else
+  (void)name;
+  return ENOSYS;
+#endif
+}
+
 bool isDanglingLink(const char* name) {
   struct stat link {};
   struct stat target {};
@@ -191,9 +224,19 @@ void sleepMilliseconds(int milliseconds) {
 int takeBack(TakeBack& record) {
   int error = 0;
   switch (record.state) {
-    case TakeBack::kRemove:
-      if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
+    case TakeBack::kRemove: {
+      // Only the file the run created: one put in its place meanwhile,
+      // by a run that is filling it, say, stays.
+      struct stat named {};
+      struct stat created {};
+      if (::lstat(record.path, &named) != 0) {
+        if (errno != ENOENT) error = errno;
+      } else if (::fstat(record.fd, &created) != 0 || (named.st_dev == created.st_dev &&
+                                                       named.st_ino == created.st_ino)) {
+        if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
+      }
       break;
+    }
     case TakeBack::kCutBack: {
       // A file that did not grow is left alone, its time stamps too.
       struct stat info {};
