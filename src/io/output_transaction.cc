@@ -99,6 +99,10 @@ int OutputTransaction::create() {
     // ours to remove until the lock says so.
     error = platform::createForAppending(name_.c_str(), fd_);
     locked = error == 0 && platform::tryLock(fd_) == 0;
+    // Such a run may also have filled it and finished in between: what
+    // it wrote is not ours to remove either.
+    platform::FileIdentity now;
+    locked = locked && platform::identityOf(fd_, now) == 0 && now.size == 0;
   }
   if (error != 0) return error;
   created_ = true;

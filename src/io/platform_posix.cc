@@ -113,7 +113,10 @@ int openForAppending(const char* name, int& fd, bool& readable) {
   // Only a regular file is opened for reading too: a pipe opened so would
   // never see its reader leave.
   struct stat info {};
-  readable = ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+  // Missing now, it is created by the caller, even should another run
+  // create it meanwhile: opened for writing alone, it could not be read.
+  if (::stat(name, &info) != 0 && errno == ENOENT) return ENOENT;
+  readable = S_ISREG(info.st_mode);
   if (readable) {
     fd = ::open(name, O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd >= 0) return 0;
