@@ -7,7 +7,9 @@
 // (REFLOOM_STOP_BEFORE_LOCK), which only the tests load: the program
 // itself has no pause in it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -245,6 +247,24 @@ INSTANTIATE_TEST_SUITE_P(Orders, LockedFirstByAnother,
                                   (std::get<1>(info.param) ? "CreatorInterrupted" : "");
                          });
 
+// The other run may hold the lock before it has written anything: the
+// creator, interrupted then, leaves the file to it.
+TEST(LockedFirstByAnother, CreatorInterruptedLeavesTheEmptyFileToTheRunHoldingTheLock) {
+  Scene scene;
+  const Child creator =
+      start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
+  ASSERT_TRUE(hasStopped(creator)) << "the run never stopped before its lock";
+  // The test holds the lock here, as the other run would.
+  const int holder = ::open((scene.dir / "out.bib").c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  resume(creator, SIGTERM);
+  const Ended ended = wait(creator);
+  EXPECT_EQ(ended.signal, SIGTERM);
+  EXPECT_EQ(ended.err, kRestored);
+  EXPECT_TRUE(fs::exists(scene.dir / "out.bib")) << "the creator removed a file another holds";
+  ::close(holder);
+}
+
 // A new output has the mode the umask leaves of 0666, as any new file has,
 // whichever way it is created.
 TEST(CreatedOutputMode, IsWhatTheUmaskLeaves) {
@@ -264,10 +284,11 @@ TEST(CreatedOutputMode, IsWhatTheUmaskLeaves) {
 
 // ------------------------------------------------------ many runs at once
 
-// How many times the eight runs are started: REFLOOM_RACE_TRIALS, or 2,000.
+// How many times the eight runs are started: REFLOOM_RACE_TRIALS (2,000
+// in the test race.many_runs of tests/race.cmake), or 200.
 int raceTrials() {
   const char* trials = std::getenv("REFLOOM_RACE_TRIALS");
-  return trials != nullptr ? std::atoi(trials) : 2000;
+  return trials != nullptr ? std::atoi(trials) : 200;
 }
 
 constexpr int kRuns = 8;
