@@ -34,13 +34,29 @@ namespace fs = std::filesystem;
 // The child processes and files every test here works with.
 using namespace refloom::testing;
 
-// The two ways a run creates its output: made without a name and linked
-// once locked, or, on a file system that makes no file without a name,
-// created and then locked.
-enum class Creation { kUnnamed, kTwoSteps };
+// The ways a run creates its output: made without a name and linked once
+// locked; on a file system that makes no file without a name, made under a
+// name of its own and linked so; on one without links, created and then
+// locked.
+enum class Creation { kUnnamed, kNamedApart, kTwoSteps };
 
 std::string nameOf(Creation creation) {
-  return creation == Creation::kUnnamed ? "Unnamed" : "InTwoSteps";
+  switch (creation) {
+    case Creation::kUnnamed:
+      return "Unnamed";
+    case Creation::kNamedApart:
+      return "NamedApart";
+    case Creation::kTwoSteps:
+      break;
+  }
+  return "InTwoSteps";
+}
+
+// No file of a run's own name is left in `dir`.
+void expectNoFileOfARunsOwn(const fs::path& dir) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".refloom-")) << entry.path();
+  }
 }
 
 // A run in a folder of `dir` converting `input` (in `dir`) into ../out.bib,
@@ -49,7 +65,8 @@ std::string nameOf(Creation creation) {
 Launch runOf(const std::string& input, Creation creation, const char* stopBeforeLock = nullptr) {
   Launch launch = launchOf({"-q", "../" + input, "../out.bib"});
   launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION};
-  if (creation == Creation::kTwoSteps) launch.environment.emplace_back("REFLOOM_NO_UNNAMED_FILES=1");
+  if (creation != Creation::kUnnamed) launch.environment.emplace_back("REFLOOM_NO_UNNAMED_FILES=1");
+  if (creation == Creation::kTwoSteps) launch.environment.emplace_back("REFLOOM_NO_LINKS=1");
   if (stopBeforeLock != nullptr) {
     launch.environment.push_back(std::string("REFLOOM_STOP_BEFORE_LOCK=") + stopBeforeLock);
   }
@@ -92,6 +109,18 @@ bool hasStopped(const Child& child) {
   return WIFSTOPPED(raw);
 }
 
+// Waits until `child`, made to stop before its locks of files it created,
+// has stopped before the lock of the file that has the output's name. In
+// two steps, that is its second stop: the first is before the lock of the
+// file of its own name that cannot be linked.
+bool stoppedBeforeItsLock(const Child& child, Creation creation) {
+  if (creation == Creation::kTwoSteps) {
+    if (!hasStopped(child)) return false;
+    ::kill(child.pid, SIGCONT);
+  }
+  return hasStopped(child);
+}
+
 // Lets a stopped run go on, sent `signal` first when it is not 0.
 void resume(const Child& child, int signal) {
   if (signal != 0) ::kill(child.pid, signal);
@@ -101,8 +130,9 @@ void resume(const Child& child, int signal) {
 class CreatedOutput : public ::testing::TestWithParam<std::tuple<Creation, bool>> {};
 
 // The creator stops between creating the file and locking it, while
-// another run converts into the same name and finishes. Made without a
-// name, the creator's file is not there yet: the other run makes its own,
+// another run converts into the same name and finishes. Made without the
+// output's name, the creator's file is not there yet: the other run makes
+// its own,
 // and the creator then appends to that. Created in two steps, the other
 // run opens the creator's empty file, locks it and fills it: the creator
 // then appends after those entries, or, interrupted, leaves them alone.
@@ -110,7 +140,7 @@ TEST_P(CreatedOutput, RunFinishingBetweenTheCreationAndTheLockKeepsItsEntries) {
   const auto [creation, interrupted] = GetParam();
   Scene scene;
   const Child creator = start(scene.dir / "a", runOf("first.txt", creation, "created"));
-  ASSERT_TRUE(hasStopped(creator)) << "the run never stopped before its lock";
+  ASSERT_TRUE(stoppedBeforeItsLock(creator, creation)) << "the run never stopped before its lock";
   const Ended other = run(scene.dir / "b", runOf("second.txt", creation));
   EXPECT_EQ(other.status, 0);
   EXPECT_EQ(other.err, "");
@@ -125,6 +155,7 @@ TEST_P(CreatedOutput, RunFinishingBetweenTheCreationAndTheLockKeepsItsEntries) {
     EXPECT_EQ(ended.err, "");
     EXPECT_TRUE(readFile(scene.dir / "out.bib") == afterRunsInTurn({kSecond, kFirst}));
   }
+  expectNoFileOfARunsOwn(scene.dir.path());
 }
 
 // A run interrupted between creating the file and locking it, with no
@@ -133,17 +164,19 @@ TEST_P(CreatedOutput, RunInterruptedBetweenTheCreationAndTheLockLeavesNoFile) {
   const auto [creation, secondSignal] = GetParam();
   Scene scene;
   const Child creator = start(scene.dir / "a", runOf("first.txt", creation, "created"));
-  ASSERT_TRUE(hasStopped(creator)) << "the run never stopped before its lock";
+  ASSERT_TRUE(stoppedBeforeItsLock(creator, creation)) << "the run never stopped before its lock";
   const int signal = secondSignal ? SIGINT : SIGTERM;
   resume(creator, signal);
   const Ended ended = wait(creator);
   EXPECT_EQ(ended.signal, signal);
   EXPECT_EQ(ended.err, kRestored);
   EXPECT_FALSE(fs::exists(scene.dir / "out.bib")) << "the interrupted run left its file";
+  expectNoFileOfARunsOwn(scene.dir.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, CreatedOutput,
                          ::testing::Combine(::testing::Values(Creation::kUnnamed,
+                                                              Creation::kNamedApart,
                                                               Creation::kTwoSteps),
                                             ::testing::Bool()),
                          [](const auto& info) {
@@ -191,7 +224,8 @@ TEST_P(LockedFirstByAnother, CreatorWaitsAndTakesWhatItFinds) {
   writeFile(scene.dir / "long.txt", longExport());
   const Child creator =
       start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
-  ASSERT_TRUE(hasStopped(creator)) << "the run never stopped before its lock";
+  ASSERT_TRUE(stoppedBeforeItsLock(creator, Creation::kTwoSteps))
+      << "the run never stopped before its lock";
   int listing[2];
   ASSERT_EQ(::pipe(listing), 0);
   Launch otherLaunch = runOf("long.txt", Creation::kTwoSteps);
@@ -253,7 +287,8 @@ TEST(LockedFirstByAnother, CreatorInterruptedLeavesTheEmptyFileToTheRunHoldingTh
   Scene scene;
   const Child creator =
       start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
-  ASSERT_TRUE(hasStopped(creator)) << "the run never stopped before its lock";
+  ASSERT_TRUE(stoppedBeforeItsLock(creator, Creation::kTwoSteps))
+      << "the run never stopped before its lock";
   // The test holds the lock here, as the other run would.
   const int holder = ::open((scene.dir / "out.bib").c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
@@ -268,7 +303,7 @@ TEST(LockedFirstByAnother, CreatorInterruptedLeavesTheEmptyFileToTheRunHoldingTh
 // A new output has the mode the umask leaves of 0666, as any new file has,
 // whichever way it is created.
 TEST(CreatedOutputMode, IsWhatTheUmaskLeaves) {
-  for (const Creation creation : {Creation::kUnnamed, Creation::kTwoSteps}) {
+  for (const Creation creation : {Creation::kUnnamed, Creation::kNamedApart, Creation::kTwoSteps}) {
     for (const int umask : {022, 077, 002}) {
       SCOPED_TRACE(nameOf(creation) + " umask " + std::to_string(umask));
       Scene scene;

@@ -11,19 +11,21 @@
 //                                append-only file
 //   REFLOOM_SIGNAL_AFTER_CREATE=NAME
 //                                an open() that creates NAME, or the link
-//                                that gives a file made without a name the
+//                                that gives a file made without it the
 //                                name NAME, is followed by SIGTERM
 //   REFLOOM_SIGNAL_AFTER_CLOSE=NAME
 //                                a close() that succeeds, of a descriptor
 //                                of NAME open for writing, is followed by
 //                                SIGTERM
 //   REFLOOM_STOP_BEFORE_LOCK=created|opened
-//                                the first flock() of a file the run
-//                                created (or of one it opened) stops the
-//                                run with SIGSTOP first, until SIGCONT
+//                                the first flock() of each file the run
+//                                created (or of the first it opened) stops
+//                                the run with SIGSTOP first, until SIGCONT
 //   REFLOOM_NO_UNNAMED_FILES=1   an open() that would make a file without a
 //                                name fails with EOPNOTSUPP, as on a file
 //                                system that has none
+//   REFLOOM_NO_LINKS=1           link() and linkat() fail with EPERM, as on a
+//                                file system without links
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -62,15 +64,20 @@ bool makesUnnamedFile(int flags) {
 #endif
 }
 
-// The descriptor of the file the run created last, for REFLOOM_STOP_BEFORE_LOCK.
+// The descriptor of the file the run created last, and how many it has
+// created, for REFLOOM_STOP_BEFORE_LOCK.
 int createdFd = -1;
+int created = 0;
 
 // What an open of `path` with `flags` that gave `fd` sets off.
 int afterOpen(const char* path, int flags, int fd) {
   if (fd < 0) return fd;
   const int saved = errno;
   const bool creates = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) || makesUnnamedFile(flags);
-  if (creates) createdFd = fd;
+  if (creates) {
+    createdFd = fd;
+    ++created;
+  }
   if ((flags & O_CREAT) != 0 && endsIn(path, "REFLOOM_SIGNAL_AFTER_CREATE")) ::raise(SIGTERM);
   errno = saved;
   return fd;
@@ -80,6 +87,13 @@ int afterOpen(const char* path, int flags, int fd) {
 bool refused(int flags) {
   if (!makesUnnamedFile(flags) || std::getenv("REFLOOM_NO_UNNAMED_FILES") == nullptr) return false;
   errno = EOPNOTSUPP;
+  return true;
+}
+
+// Whether a link is refused before it is made.
+bool linkRefused() {
+  if (std::getenv("REFLOOM_NO_LINKS") == nullptr) return false;
+  errno = EPERM;
   return true;
 }
 
@@ -146,17 +160,28 @@ extern "C" int ftruncate(int fd, off_t size) {
 extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
   using Link = int (*)(int, const char*, int, const char*, int);
   static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
+  if (linkRefused()) return -1;
   return afterLink(to, realLink(fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int link(const char* from, const char* to) {
+  using Link = int (*)(const char*, const char*);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+  if (linkRefused()) return -1;
+  return afterLink(to, realLink(from, to));
 }
 
 extern "C" int flock(int fd, int operation) {
   using Flock = int (*)(int, int);
   static const auto realFlock = reinterpret_cast<Flock>(::dlsym(RTLD_NEXT, "flock"));
-  static bool stopped = false;
+  // Once for each file created, or once for the files opened.
+  static int stoppedAt = -1;
   const char* when = std::getenv("REFLOOM_STOP_BEFORE_LOCK");
-  if (!stopped && when != nullptr && (operation & LOCK_EX) != 0 &&
-      (fd == createdFd) == (std::string_view(when) == "created")) {
-    stopped = true;
+  const bool ofCreated = fd == createdFd;
+  const int moment = ofCreated ? created : 0;
+  if (when != nullptr && (operation & LOCK_EX) != 0 && moment != stoppedAt &&
+      ofCreated == (std::string_view(when) == "created")) {
+    stoppedAt = moment;
     ::raise(SIGSTOP);
   }
   return realFlock(fd, operation);

@@ -5,8 +5,8 @@
 //   REFLOOM_NO_MEMORY_AFTER_OPEN=NAME   once a file whose path ends in NAME
 //                                       is opened for writing, every
 //                                       allocation fails; so too once a
-//                                       file made without a name is linked
-//                                       as NAME
+//                                       file made without that name is
+//                                       linked as NAME
 // It replaces the allocator's entry points, so it cannot be combined with
 // the address sanitizer's.
 #include <dlfcn.h>
@@ -62,15 +62,29 @@ extern "C" int open64(const char* path, int flags, ...) {
   return afterOpen(path, flags, realOpen(path, flags, mode));
 }
 
-extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-  using Link = int (*)(int, const char*, int, const char*, int);
-  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
-  const int result = realLink(fromFolder, from, toFolder, to, flags);
+namespace {
+
+// A file made without the name NAME that gets it.
+int afterLink(const char* to, int result) {
   const char* suffix = std::getenv("REFLOOM_NO_MEMORY_AFTER_OPEN");
   if (result == 0 && suffix != nullptr && std::string_view(to).ends_with(suffix)) {
     memoryGone = true;
   }
   return result;
+}
+
+}  // namespace
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
+  return afterLink(to, realLink(fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int link(const char* from, const char* to) {
+  using Link = int (*)(const char*, const char*);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+  return afterLink(to, realLink(from, to));
 }
 
 // glibc's own allocator, which the program's allocations reach through these.

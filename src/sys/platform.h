@@ -80,8 +80,9 @@ int openForAppending(const char* name, int& fd, bool& readable);
 int createForAppending(const char* name, int& fd);
 // The same, with the lock of tryLock() held from before the file has its
 // name, so that no other run can open it unlocked: it is made without a
-// name, locked, then linked. EEXIST when `name` exists; any other error
-// where the system or file system cannot do so, and nothing was created.
+// name (or under a name of its own), locked, then linked. EEXIST when
+// `name` exists; any other error where the system or file system cannot
+// do so, and nothing was created.
 int createLockedForAppending(const char* name, int& fd);
 // Whether `name` is a symbolic link that leads to no file.
 bool isDanglingLink(const char* name);

@@ -132,34 +132,70 @@ int createForAppending(const char* name, int& fd) {
   return fd < 0 ? errno : 0;
 }
 
-int createLockedForAppending(const char* name, int& fd) {
-  fd = -1;
+namespace {
+
+// The folder `name` is in.
+std::string folderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(name.substr(0, slash));
+}
+
+// Locks `fd` and gives its file the name `name` through `link`; closes it
+// when either fails.
+template <typename Link>
+int lockAndLink(int fd, Link link) {
+  int error = tryLock(fd);
+  if (error == 0 && link() != 0) error = errno;
+  if (error != 0) ::close(fd);
+  return error;
+}
+
+// Made without a name: Linux, on most local file systems.
+int createUnnamedThenLink(const std::string& folder, const char* name, int& fd) {
 #ifdef O_TMPFILE
-  // A file made without a name in the folder `name` is in, and linked once
-  // locked: Linux, on most local file systems.
-  const std::string_view path(name);
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string_view::npos ? std::string(".")
-                             : slash == 0                    ? std::string("/")
-                                                             : std::string(path.substr(0, slash));
   const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0666);
   if (unnamed < 0) return errno;
-  char link[32];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", unnamed);
-  int error = tryLock(unnamed);
-  if (error == 0 && ::linkat(AT_FDCWD, link, AT_FDCWD, name, AT_SYMLINK_FOLLOW) != 0) {
-    error = errno;
-  }
-  if (error == 0) {
-    fd = unnamed;
-    return 0;
-  }
-  ::close(unnamed);
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", unnamed);
+  const int error = lockAndLink(
+      unnamed, [&] { return ::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW); });
+  if (error == 0) fd = unnamed;
   return error;
 #else
+  (void)folder;
   (void)name;
+  (void)fd;
   return ENOSYS;
 #endif
+}
+
+// Made under a name of its own beside `name`, which is taken away again
+// once the file is linked as `name` (or cannot be): for file systems with
+// links but no unnamed files (NFS, say). Only SIGKILL can leave it behind.
+int createNamedThenLink(const std::string& folder, const char* name, int& fd) {
+  const std::string stem = folder + "/.refloom-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string own = stem + std::to_string(attempt) + ".tmp";
+    const int named = ::open(own.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (named < 0 && errno == EEXIST) continue;
+    if (named < 0) return errno;
+    const int error = lockAndLink(named, [&] { return ::link(own.c_str(), name); });
+    ::unlink(own.c_str());
+    if (error == 0) fd = named;
+    return error;
+  }
+  return EAGAIN;  // every name of its own is taken: created in two steps
+}
+
+}  // namespace
+
+int createLockedForAppending(const char* name, int& fd) {
+  fd = -1;
+  const std::string folder = folderOf(name);
+  const int error = createUnnamedThenLink(folder, name, fd);
+  if (error == 0 || error == EEXIST) return error;
+  return createNamedThenLink(folder, name, fd);
 }
 
 bool isDanglingLink(const char* name) {
