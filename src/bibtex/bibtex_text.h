@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bibtex/latex_characters.h"
 #include "bibtex/text_output.h"
 
 namespace refloom {
@@ -34,6 +35,23 @@ bool isDropped(unsigned char byte);
 // byte's escape is empty). Made for CountingOutput and CopyingOutput.
 template <TextOutput Output>
 void escapeTo(Output& out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// How the entry writer writes a value: escaped (or escaped already by the
+// conversion), and with the characters outside ASCII as the run chose.
+// In names every character outside ASCII, a whole UTF-8 sequence or a lone
+// byte 0x80-0xFF, is a brace group that BibTeX takes as one letter:
+// `{\relax{}Ö}`, or the braced command that prints it (`{\"O}`).
+struct ValueWriting {
+  EscapeStyle style = EscapeStyle::kText;
+  bool escapes = true;     // false: the conversion escaped the value already
+  bool characters = true;  // false: the characters outside ASCII are kept, even in names
+  Characters form = Characters::kUtf8;
+  UnwrittenCharacters* unwritten = nullptr;  // notes the characters without a command
+};
+
+// Gives `out` the value `text` as `writing` says.
+template <TextOutput Output>
+void writeValueTo(Output& out, std::string_view text, const ValueWriting& writing);
 
 // The size of `text` once written, and whether writing changes it (a byte
 // escaped or dropped); a text that stays as it is can be copied unseen.
