@@ -125,6 +125,13 @@ set(refloom_latex_full_reports
   "wos-thomson-physrev-500.txt|datamodel|volume:warisarn2015b"
 )
 
+# The table of the characters LaTeX typesets and of the commands that print
+# the others (src/bibtex/latex_characters_table.inc) is made from TeX Live's
+# own files; it must be the table those installed here give.
+add_test(NAME latex.characters_table
+         COMMAND bash ${refloom_latex_scripts}/latex_characters_check.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(latex.characters_table PROPERTIES SKIP_RETURN_CODE 77 LABELS latex)
+
 # One TeX, BibTeX or biber run that takes longer than this (seconds) fails.
 # biber needs about 100 s on this machine for the export with three author
 # lists of nearly 2,900 names.
