@@ -275,12 +275,13 @@ add_test(NAME latex.full.append_all
 set_tests_properties(latex.full.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
 
 # Crafted exports (tests/fixtures/crafted): keys that TeX would read as
-# commands reading, dumping or writing files, years with blanks and control
-# bytes in titles. Each is converted by a default run and by --full and
+# commands reading, dumping or writing files, years with blanks, control
+# bytes in titles, and names that begin with a byte written as a text
+# command or with a letter outside ASCII, which alpha's labels cut. Each is converted by a default run and by --full and
 # typeset with pdflatex and with lualatex, through bibtex and through
 # biber; TeX must report no error and read or write no file of its own
 # accord.
-set(refloom_latex_crafted_styles plain plainnat plain-lualatex biblatex biblatex-pdflatex)
+set(refloom_latex_crafted_styles plain alpha plainnat plain-lualatex biblatex biblatex-pdflatex)
 file(GLOB refloom_latex_crafted CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/crafted/*.txt)
 foreach(fixture IN LISTS refloom_latex_crafted)
   get_filename_component(fixture_stem ${fixture} NAME_WE)
