@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2026 The refloom authors
 # SPDX-License-Identifier: MIT
-"""Writes src/bibtex/latex_characters_table.inc from TeX Live's own files.
+"""Writes src/text/latex_characters_table.inc from TeX Live's own files.
 
     make_latex_characters.py TEXMF-DIST [OUTPUT]
 

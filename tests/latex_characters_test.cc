@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bibtex/bibtex_text.h"
-#include "bibtex/latex_characters.h"
+#include "text/latex_characters.h"
 
 namespace refloom {
 namespace {

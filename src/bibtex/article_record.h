@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "bibtex/latex_characters.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
+#include "text/latex_characters.h"
 
 namespace refloom {
 

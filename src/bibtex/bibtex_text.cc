@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/utf8.h"
+#include "text/utf8.h"
 
 namespace refloom {
 

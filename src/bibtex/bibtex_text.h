@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "bibtex/latex_characters.h"
+#include "text/latex_characters.h"
 #include "bibtex/text_output.h"
 
 namespace refloom {

@@ -26,8 +26,8 @@ done
 made=$(mktemp)
 trap 'rm -f "$made"' EXIT
 python3 "$source_dir/cmake/make_latex_characters.py" "$texmf" >"$made"
-if ! diff -u "$source_dir/src/bibtex/latex_characters_table.inc" "$made"; then
-  echo "src/bibtex/latex_characters_table.inc differs from TeX Live's files in $texmf;" \
+if ! diff -u "$source_dir/src/text/latex_characters_table.inc" "$made"; then
+  echo "src/text/latex_characters_table.inc differs from TeX Live's files in $texmf;" \
     "remake it with cmake/make_latex_characters.py" >&2
   exit 1
 fi

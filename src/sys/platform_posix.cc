@@ -1,0 +1,349 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// The platform interface on POSIX systems (Linux, the BSDs, macOS).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+#include "sys/platform.h"
+
+namespace refloom::platform {
+
+namespace {
+
+template <typename Call>
+int retryingOnInterrupt(Call call) {
+  int result = 0;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result < 0 ? errno : 0;
+}
+
+void fillIdentity(const struct stat& info, FileIdentity& identity) {
+  identity.device = static_cast<std::uint64_t>(info.st_dev);
+  identity.inode = static_cast<std::uint64_t>(info.st_ino);
+  identity.size = static_cast<std::int64_t>(info.st_size);
+  identity.links = static_cast<std::uint64_t>(info.st_nlink);
+  identity.regular = S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+void ignoreWriteSignals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+ssize_t writeSome(int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+
+ssize_t readSome(int fd, void* bytes, std::size_t size) { return ::read(fd, bytes, size); }
+
+void writeToStandardError(const std::string_view* pieces, std::size_t count) {
+  constexpr std::size_t kMostPieces = 16;
+  iovec parts[kMostPieces];
+  count = std::min(count, kMostPieces);
+  for (std::size_t i = 0; i < count; ++i) {
+    parts[i].iov_base = const_cast<char*>(pieces[i].data());
+    parts[i].iov_len = pieces[i].size();
+  }
+  [[maybe_unused]] const ssize_t ignored = ::writev(STDERR_FILENO, parts, static_cast<int>(count));
+}
+
+int openForReading(const char* name, int& fd) {
+  fd = ::open(name, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) return EISDIR;
+  return 0;
+}
+
+bool nameSameFile(const char* one, const char* other) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(one, &first) == 0 && ::stat(other, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+std::size_t readStartOfRegularFile(const char* name, char* bytes, std::size_t size) {
+  struct stat info {};
+  // A device may act on being opened: only regular files are.
+  if (::stat(name, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  // Never blocks, should the name lead to a pipe by now.
+  const Descriptor file(::open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  std::size_t got = 0;
+  while (got < size) {
+    std::size_t piece = 0;
+    if (readAt(file.get(), bytes + got, size - got, static_cast<std::int64_t>(got), piece) != 0 ||
+        piece == 0) {
+      break;
+    }
+    got += piece;
+  }
+  return got;
+}
+
+int openForAppending(const char* name, int& fd, bool& readable) {
+  // Only a regular file is opened for reading too: a pipe opened so would
+  // never see its reader leave.
+  struct stat info {};
+  readable = ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+  if (readable) {
+    fd = ::open(name, O_RDWR | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) return 0;
+    if (errno != EACCES) return errno;
+    readable = false;  // a file that may be written but not read
+  }
+  fd = ::open(name, O_WRONLY | O_APPEND | O_CLOEXEC);
+  return fd < 0 ? errno : 0;
+}
+
+int createForAppending(const char* name, int& fd) {
+  fd = ::open(name, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return fd < 0 ? errno : 0;
+}
+
+bool isDanglingLink(const char* name) {
+  struct stat link {};
+  struct stat target {};
+  return ::lstat(name, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(name, &target) != 0 &&
+         errno == ENOENT;
+}
+
+int identityOf(int fd, FileIdentity& identity) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return errno;
+  fillIdentity(info, identity);
+  return 0;
+}
+
+int identityOfName(const char* name, FileIdentity& identity) {
+  struct stat info {};
+  if (::stat(name, &info) != 0) return errno;
+  fillIdentity(info, identity);
+  return 0;
+}
+
+int tryLock(int fd) {
+  return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+}
+
+int lock(int fd) {
+  return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX); });
+}
+
+int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
+  got = 0;
+  for (;;) {
+    const ssize_t read = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (read >= 0) {
+      got = static_cast<std::size_t>(read);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
+int duplicate(int fd, int& copy) {
+  copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  return copy < 0 ? errno : 0;
+}
+
+int closeFile(int fd) { return ::close(fd) == 0 ? 0 : errno; }
+
+std::int64_t nowInMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void sleepMilliseconds(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+}
+
+// ------------------------------------------------------------- take-backs
+
+int takeBack(TakeBack& record) {
+  int error = 0;
+  switch (record.state) {
+    case TakeBack::kRemove:
+      if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
+      break;
+    case TakeBack::kCutBack: {
+      // A file that did not grow is left alone, its time stamps too.
+      struct stat info {};
+      if (::fstat(record.fd, &info) != 0 || info.st_size != record.size) {
+        if (::ftruncate(record.fd, static_cast<off_t>(record.size)) != 0) error = errno;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  record.state = TakeBack::kFinished;
+  return error;
+}
+
+namespace {
+
+// The signals whose default action ends the process. SIGPIPE and SIGXFSZ
+// are ignored while a conversion runs, so that a failed write is reported.
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
+    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
+
+bool isEnding(int signal) {
+  for (const int ending : kEndingSignals) {
+    if (ending == signal) return true;
+  }
+#ifdef SIGRTMIN
+  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return true;
+#endif
+  return false;
+}
+
+// Every ending signal, real-time ones included, as a set.
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kEndingSignals) sigaddset(&set, signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
+#endif
+  return set;
+}
+
+constexpr int kMostSignals = 128;
+
+// What the handler needs, set before it can run.
+struct Handling {
+  TakeBack* record = nullptr;
+  std::string_view restored;
+  std::string_view failed;
+  bool installed[kMostSignals] = {};
+  struct sigaction previous[kMostSignals] = {};
+};
+
+Handling handling;
+
+// Room for the handler when the stack itself has overflowed.
+alignas(16) char alternateStack[64 * 1024];
+
+void say(std::string_view text) {
+  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+extern "C" void onEndingSignal(int signal) {
+  const int savedErrno = errno;
+  if (handling.record != nullptr && handling.record->state != TakeBack::kFinished) {
+    say(takeBack(*handling.record) == 0 ? handling.restored : handling.failed);
+  }
+  // End as the signal would have ended the process, so the shell sees it.
+  ::signal(signal, SIG_DFL);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  ::raise(signal);
+  errno = savedErrno;
+}
+
+}  // namespace
+
+EndingSignals::EndingSignals(TakeBack& record, std::string_view restored, std::string_view failed) {
+  handling.record = &record;
+  handling.restored = restored;
+  handling.failed = failed;
+  stack_t stack{};
+  stack.ss_sp = alternateStack;
+  stack.ss_size = sizeof alternateStack;
+  ::sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = onEndingSignal;
+  action.sa_flags = SA_ONSTACK;
+  // One signal at a time: a second one waits until the first is done.
+  action.sa_mask = endingSet();
+  for (int signal = 1; signal < kMostSignals; ++signal) {
+    if (!isEnding(signal)) continue;
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0) continue;
+    // A signal the caller chose to ignore (nohup, a background job) ends
+    // nothing.
+    if (previous.sa_handler == SIG_IGN) continue;
+    if (::sigaction(signal, &action, &handling.previous[signal]) == 0) {
+      handling.installed[signal] = true;
+    }
+  }
+}
+
+EndingSignals::~EndingSignals() {
+  for (int signal = 1; signal < kMostSignals; ++signal) {
+    if (!handling.installed[signal]) continue;
+    ::sigaction(signal, &handling.previous[signal], nullptr);
+    handling.installed[signal] = false;
+  }
+  handling.record = nullptr;
+}
+
+SignalsHeld::SignalsHeld() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_);
+  const sigset_t ending = endingSet();
+  sigset_t previous;
+  ::sigprocmask(SIG_BLOCK, &ending, &previous);
+  std::memcpy(saved_, &previous, sizeof previous);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+SignalsHeld::~SignalsHeld() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  sigset_t previous;
+  std::memcpy(&previous, saved_, sizeof previous);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace refloom::platform
