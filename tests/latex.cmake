@@ -49,8 +49,8 @@ set(refloom_latex_full_reports
   "input.txt|datamodel|missing:jung2016:author"
   # Two papers in a book series without a publisher (PU), which BibTeX's
   # @incollection wants.
-  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:lewinsohn2005c:publisher"
-  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:pennington2009:publisher"
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat apalike|missing:lewinsohn2005c:publisher"
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat apalike|missing:pennington2009:publisher"
   # Edited books without authors (AU, CA, GP), which biblatex's @book wants.
   "wos-clarivate-books-500.txt|datamodel|missing:davidson2016a:author"
   "wos-clarivate-books-500.txt|datamodel|missing:harding2016b:author"
