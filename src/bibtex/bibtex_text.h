@@ -17,7 +17,8 @@ namespace refloom {
 // How the text commands that print `{ } \ ^ ~` are written: braced in text
 // ("{\textasciicircum}"), unbraced with an empty group after them in names
 // ("\textasciicircum{}"), where biber cannot read a name part that begins
-// with a braced command.
+// with a braced command; there a word that begins with one is braced whole
+// after \relax ("{\relax\textbackslash{}elik}"), one letter to BibTeX.
 enum class EscapeStyle : bool { kText, kName };
 
 // What a byte becomes in a field value: `& % $ # _` and `[ ]` their escaped
