@@ -486,13 +486,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // The default run after --full, and --full after the default run, of one
-// export: the second writes nothing.
+// export: the second writes nothing; so does a second --ascii run.
 TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
   for (const bool fullFirst : {false, true}) {
     SCOPED_TRACE(fullFirst ? "--full first" : "default first");
     testing::TempDir dir;
+    // A name outside ASCII is compared as the entry writer writes it.
     testing::writeFile(dir / "export.txt",
-                       testing::exportOf(record(kCells + "UT WOS:1\n") + record("TI Two\nPY 2001\n")));
+                       testing::exportOf(record(kCells + "UT WOS:1\n") + record("TI Two\nPY 2001\n") +
+                                         "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nER\n\n"));
     const std::vector<std::string> full = {"--full", "export.txt", "refs.bib"};
     const std::vector<std::string> plain = {"export.txt", "refs.bib"};
     ASSERT_EQ(testing::runRefloom(fullFirst ? full : plain, dir.path()).status, 0);
@@ -501,9 +503,20 @@ TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
     EXPECT_EQ(second.status, 0);
     EXPECT_EQ(testing::readFile(dir / "refs.bib"), once);
     EXPECT_TRUE(second.err.ends_with("refloom: no entry written to refs.bib\n")) << second.err;
-    EXPECT_NE(second.err.find("2 papers already in refs.bib were not written again"),
+    EXPECT_NE(second.err.find("3 papers already in refs.bib were not written again"),
               std::string::npos)
         << second.err;
+  }
+  testing::TempDir dir;
+  testing::writeFile(dir / "export.txt",
+                     testing::exportOf("PT J\nAU M\xC3\x9CLLER, J\nTI Drei \xE2\x80\x94 3\nPY 2001\nER\n\n"));
+  for (int run = 0; run < 2; ++run) {
+    const testing::ProcessResult ascii =
+        testing::runRefloom({"--ascii", "export.txt", "refs.bib"}, dir.path());
+    EXPECT_EQ(ascii.status, 0);
+    EXPECT_TRUE(ascii.err.ends_with(run == 0 ? "refloom: 1 entry written to refs.bib\n"
+                                             : "refloom: no entry written to refs.bib\n"))
+        << ascii.err;
   }
 }
 

@@ -183,6 +183,7 @@ std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& in
                                      const Options& options, RunCounts& counts) {
   RunSetting setting;
   if (options.full) setting.profile = &kFullProfile;
+  setting.ascii = options.ascii;
   KeySet keysInOutput;
   AccessionIndex accessionsInOutput;
   PaperIndex papersInOutput;

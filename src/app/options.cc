@@ -12,7 +12,7 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kOutput, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kOutput, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
@@ -28,6 +28,7 @@ constexpr OptionRow kOptionTable[] = {
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings and no summary on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
+    {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"-o", "--output",
      "write to FILE; every file name is then an export to read", Effect::kOutput, "FILE"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
@@ -112,6 +113,9 @@ Options parseOptions(int argc, const char* const* argv) {
         break;
       case Effect::kFull:
         options.full = true;
+        break;
+      case Effect::kAscii:
+        options.ascii = true;
         break;
       case Effect::kOutput: {
         // The next argument is the file name whatever it looks like.

@@ -21,6 +21,7 @@ struct Options {
   Action action = Action::kConvert;
   bool quiet = false;           // -q, --quiet: no warnings
   bool full = false;            // -f, --full: complete entries of every record type
+  bool ascii = false;           // --ascii: characters outside ASCII as LaTeX commands
   std::string unknownOption;    // the first unknown option, as given
   std::string optionError;      // the first wrong use of an option: "-o given twice"
   // -o, --output: the output file; every operand is then an input.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
@@ -126,6 +127,21 @@ InputKind kindOfLines(InputStream& in, std::size_t from) {
   return InputKind::kNotAnExport;
 }
 
+// Tells the user of each character written as it is for want of a command,
+// once, naming the input it came first in: input i brought in those before
+// `noted[i]`.
+void reportUnwritten(const UnwrittenCharacters& unwritten, const std::vector<std::size_t>& noted,
+                     const std::vector<Warnings>& inputs) {
+  std::size_t input = 0;
+  for (std::size_t i = 0; i < unwritten.inOrder().size(); ++i) {
+    while (i >= noted[input]) ++input;
+    std::string text{inputs[input].inputName()};
+    text.append(": ").append(codePointName(unwritten.inOrder()[i]));
+    text.append(" has no LaTeX command; written as it is");
+    inputs[input].say(text);
+  }
+}
+
 }  // namespace
 
 InputKind kindOfInput(InputStream& in) {
@@ -165,11 +181,18 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   warnings.reserve(inputs.size());
   for (const ExportInput& input : inputs) warnings.push_back(setting.warnings.forInput(input.name));
   const Profile& profile = *setting.profile;
-  RecordList records(*profile.layout);
+  UnwrittenCharacters unwritten;
+  // Of the characters noted, how many each input had brought in by its end.
+  std::vector<std::size_t> unwrittenBy;
+  const Characters characters = setting.ascii ? Characters::kAscii : profile.characters;
+  RecordList records(*profile.layout, {characters, &unwritten});
   RawRecord raw;
   ArticleRecord record;
-  RepeatedPapers repeats(profile, {setting.accessionsInOutput, setting.papersInOutput},
-                         setting.outputName, warnings);
+  const Characters defaultCharacters =
+      setting.ascii ? Characters::kAscii : kDefaultProfile.characters;
+  RepeatedPapers repeats(profile, defaultCharacters,
+                         {setting.accessionsInOutput, setting.papersInOutput}, setting.outputName,
+                         warnings);
   RunCounts counted;
   // The inputs are read as if they were one: only a last scan of the last
   // one leaves the trailing empty key.
@@ -180,6 +203,7 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
     trailingEmptyKey = readRecords(in, console, profile, warnings[i], i, records, repeats,
                                    counted, raw, record);
     if (in.readError() != 0) return 1;
+    unwrittenBy.push_back(unwritten.inOrder().size());
   }
 
   const std::size_t listed = records.size();
@@ -187,6 +211,7 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
   repeats.report(keys);
+  reportUnwritten(unwritten, unwrittenBy, warnings);
 
   std::string keyLine;
   std::string opening;

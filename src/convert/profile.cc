@@ -13,7 +13,9 @@
 namespace refloom {
 
 const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
-const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout};
+// Complete entries write what pdflatex cannot typeset as LaTeX commands.
+const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout,
+                           Characters::kTypeset};
 
 namespace {
 

@@ -19,6 +19,8 @@ struct Profile {
   // Fills the empty `record` from `raw`, taking strings out of `raw`.
   void (*buildEntry)(RawRecord& raw, ArticleRecord& record);
   const EntryLayout* layout;
+  // How characters outside ASCII are written, unless the run asks for ASCII.
+  Characters characters = Characters::kUtf8;
 };
 
 // @article entries of journal records with an author.

@@ -4,6 +4,7 @@
 
 #include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
+#include "bibtex/text_output.h"
 #include "convert/default_entry.h"
 
 namespace refloom {
@@ -32,15 +33,26 @@ constexpr std::string_view kJournalType = "J";
 // The default run reads an article number in this journal only.
 constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
 
+// `value` as the entry writer writes it between its braces.
+void writeValue(std::string& out, std::string_view value, const ValueWriting& writing) {
+  CountingOutput count;
+  writeValueTo(count, value, writing);
+  out.resize(count.size());
+  CopyingOutput copy(out.data());
+  writeValueTo(copy, value, writing);
+}
+
 }  // namespace
 
-std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record) {
+std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
   PaperFields fields;
   ValueDigest value;
   std::string written;
+  ValueWriting writing;
+  writing.form = characters;
   for (const ComparedField& compared : kComparedFields) {
-    written.clear();
-    appendEscaped(written, record.*compared.text, compared.style);
+    writing.style = compared.style;
+    writeValue(written, record.*compared.text, writing);
     value.feed(written);
     const bool empty = value.empty();
     fields.set(compared.field, value.finish(), empty);
@@ -49,9 +61,11 @@ std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record) {
   return fields.digest();
 }
 
-RepeatedPapers::RepeatedPapers(const Profile& profile, PapersInOutput output,
-                               std::string_view outputName, std::span<const Warnings> inputs)
+RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharacters,
+                               PapersInOutput output, std::string_view outputName,
+                               std::span<const Warnings> inputs)
     : profile_(profile),
+      defaultCharacters_(defaultCharacters),
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
@@ -86,15 +100,15 @@ void RepeatedPapers::expect(const RawRecord& raw) {
   }
   defaultRecord_.clear();
   buildDefaultEntry(defaultRaw_, defaultRecord_);
-  defaultPaper_ = defaultEntryPaper(defaultRecord_);
+  defaultPaper_ = defaultEntryPaper(defaultRecord_, defaultCharacters_);
 }
 
 bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
   const bool isDefault = &profile_ == &kDefaultProfile;
-  const std::optional<PaperDigest> paper =
-      !comparesFields_ ? std::nullopt : isDefault ? defaultEntryPaper(record) : defaultPaper_;
+  std::optional<PaperDigest> paper;
+  if (comparesFields_) paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
   // The file first: by the accession number, then by the fields.
   Written inFile{number, input, true, false, {}};
   if (!accession.empty() && output_.accessions != nullptr) {

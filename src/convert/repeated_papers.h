@@ -27,8 +27,9 @@ struct PapersInOutput {
 };
 
 // The paper of a default-run entry: its author, title, journal, year,
-// volume, issue and pages as the entry writes them; none without a title.
-std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record);
+// volume, issue and pages as the entry writer writes them, with the
+// characters outside ASCII as `characters` says; none without a title.
+std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters);
 
 // Papers are one when their accession numbers (UT) are, as read and trimmed
 // of blanks, whatever their fields; a record's UT is also looked for among
@@ -38,9 +39,11 @@ std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record);
 // no UT, with an entry written earlier in the run.
 class RepeatedPapers {
  public:
-  // `inputs` gives each input's warnings, in the order of the inputs.
-  RepeatedPapers(const Profile& profile, PapersInOutput output, std::string_view outputName,
-                 std::span<const Warnings> inputs);
+  // `inputs` gives each input's warnings, in the order of the inputs;
+  // `defaultCharacters` is how the default run of these options writes the
+  // characters outside ASCII.
+  RepeatedPapers(const Profile& profile, Characters defaultCharacters, PapersInOutput output,
+                 std::string_view outputName, std::span<const Warnings> inputs);
 
   // Called with the record as read, before its entry is built: starts
   // fetching what isRepeat will look at, and in a run of complete entries
@@ -87,6 +90,7 @@ class RepeatedPapers {
   void reportCount() const;
 
   const Profile& profile_;
+  Characters defaultCharacters_;
   PapersInOutput output_;
   std::string_view outputName_;
   std::span<const Warnings> inputs_;
