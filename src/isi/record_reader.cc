@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kRecordStartTag = "PT";
 constexpr std::string_view kJournalType = "J";
+// Between the values of a tag read in front of its earlier ones.
+constexpr std::string_view kInFrontSeparator = "; ";
 
 // A tag line's value: the line after its tag, less the `skip` characters that
 // remain of the tag and the space behind it.
@@ -62,6 +64,7 @@ ScanResult RecordReader::GetNextRecord(RawRecord& record) {
     return ScanResult::kSkipped;
   }
   readRecordLines(record);
+  putLatestFirst(record);
   return ScanResult::kRead;
 }
 
@@ -155,23 +158,50 @@ inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecor
   if (action.read == Read::kFirstLine) {
     value.assign(valueAfter(in_.readLine(), skip));
   } else if (action.read == Read::kInFront && repeated) {
-    readMulti(piece_, separatorOf(action.read));
-    piece_.append("; ");
-    piece_.append(value);
-    value.swap(piece_);
+    // Kept in reading order for now: putting each in front at once would
+    // copy all the earlier ones at every repeat.
+    std::vector<std::size_t>& starts = laterStarts_[slot];
+    if (starts.empty()) repeatedSlots_.push_back(action.slot);
+    value.append(kInFrontSeparator);
+    starts.push_back(value.size());
+    appendMulti(value, separatorOf(action.read));
   } else {
     readMulti(value, separatorOf(action.read));
   }
 }
 
 void RecordReader::readMulti(std::string& dest, std::string_view separator) {
-  dest.assign(valueAfter(in_.readLine(), 1));
+  dest.clear();
+  appendMulti(dest, separator);
+}
+
+void RecordReader::appendMulti(std::string& dest, std::string_view separator) {
+  dest.append(valueAfter(in_.readLine(), 1));
   while (in_.peekChar() == ' ') {
     in_.getChar();
     // The space just read and two more make the continuation indent.
     dest.append(separator);
     dest.append(valueAfter(in_.readLine(), 2));
   }
+}
+
+void RecordReader::putLatestFirst(RawRecord& record) {
+  for (const Slot slot : repeatedSlots_) {
+    std::vector<std::size_t>& starts = laterStarts_[static_cast<std::size_t>(slot)];
+    std::string& value = record[slot];
+    piece_.clear();
+    piece_.reserve(value.size());
+    std::size_t end = value.size();
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+      piece_.append(value, *start, end - *start);
+      piece_.append(kInFrontSeparator);
+      end = *start - kInFrontSeparator.size();
+    }
+    piece_.append(value, 0, end);
+    value.swap(piece_);
+    starts.clear();
+  }
+  repeatedSlots_.clear();
 }
 
 void RecordReader::gotoEndofRec() {
