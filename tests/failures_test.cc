@@ -761,10 +761,15 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       }
       ASSERT_TRUE(exists);
       const std::string after = readFile(scene.output);
-      ASSERT_EQ(after.size(), before.size() + scene.entriesWanted.size());
+      // Earlier bytes without a last newline get one before the first entry.
+      const std::string appended =
+          (refloom::testing::lacksLastLineEnd(before) && !scene.entriesWanted.empty() ? "\n"
+                                                                                        : "") +
+          scene.entriesWanted;
+      ASSERT_EQ(after.size(), before.size() + appended.size());
       EXPECT_TRUE(std::string_view(after).substr(0, before.size()) == before)
           << "earlier bytes changed";
-      EXPECT_TRUE(std::string_view(after).substr(before.size()) == scene.entriesWanted)
+      EXPECT_TRUE(std::string_view(after).substr(before.size()) == appended)
           << "appended entries differ";
       break;
     }
@@ -887,8 +892,9 @@ TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
       converted = true;
       EXPECT_EQ(run.err, "") << limitNamed;
       EXPECT_TRUE(run.out == wanted.console) << limitNamed;
-      ASSERT_EQ(after.size(), kEarlierBytes.size() + wanted.entries.size()) << limitNamed;
-      EXPECT_TRUE(after == kEarlierBytes + wanted.entries) << limitNamed;
+      // The earlier bytes end without a newline: one comes before the entries.
+      ASSERT_EQ(after.size(), kEarlierBytes.size() + 1 + wanted.entries.size()) << limitNamed;
+      EXPECT_TRUE(after == kEarlierBytes + "\n" + wanted.entries) << limitNamed;
       continue;
     }
     ASSERT_EQ(run.status, 1) << limitNamed;

@@ -120,11 +120,14 @@ std::string refusalOf(InputKind kind, const std::string& inputName) {
   return {};
 }
 
-// Passes every write on and remembers whether there was one.
+// Passes every write on and remembers whether there was one; puts a lead
+// before the first, when one is set.
 class NoticingSink final : public OutputSink {
  public:
   explicit NoticingSink(OutputSink& next) : next_(next) {}
+  void leadWith(std::string_view lead) { lead_ = lead; }
   void write(std::string_view bytes) override {
+    if (!written_ && !bytes.empty() && !lead_.empty()) next_.write(lead_);
     written_ = written_ || !bytes.empty();
     next_.write(bytes);
   }
@@ -132,6 +135,7 @@ class NoticingSink final : public OutputSink {
 
  private:
   OutputSink& next_;
+  std::string_view lead_;
   bool written_ = false;
 };
 
@@ -181,6 +185,8 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
     if (const Status read = output.readKeys(keysInOutput, accessions); !read.ok()) {
       return Failure{read, output.name()};
     }
+    // The first entry begins a line of its own, never the end of a comment.
+    if (output.lacksLastLineEnd()) sinks.entries.leadWith("\n");
   }
   // Entries written to standard output must not be broken up by the listing.
   if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;

@@ -113,9 +113,7 @@ class RepeatedPapers {
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
   written_.clear();
   appendEscaped(written_, accession);
-  const std::string_view trimmed = trimmedAccession(written_);
-  // The scanner keeps no longer value, so such a paper is never compared.
-  return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};
+  return trimmedAccession(written_);
 }
 
 bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number) {
