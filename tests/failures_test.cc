@@ -281,6 +281,36 @@ Scene hugeTitleAfterManySmallRecords(const fs::path& dir) {
   return scene;
 }
 
+// Why a run ends at a line longer than refloom reads (256 MiB).
+std::string longLineReason(int line) {
+  return "line " + std::to_string(line) +
+         " is longer than the longest line refloom reads (268435456 bytes)";
+}
+
+// An endless line, as /dev/zero gives: refused at the first line, before
+// the output is touched, with no more memory than the line allows.
+Scene endlessLine(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", "/dev/zero", scene.output.string()};
+  scene.stderrWanted = "refloom: /dev/zero: " + longLineReason(1) + "\n";
+  return scene;
+}
+
+// A record whose title line runs on for more than 256 MiB (a sparse file:
+// the rest of the line is zero bytes that take no room on the disk).
+Scene lineLongerThanRefloomReads(const fs::path& dir) {
+  const fs::path input = dir / "long.txt";
+  writeFile(input, kHeader + "PT J\nAU SMITH, J\nPY 2001\nER\n\nPT J\nAU LONG, A\nTI x");
+  fs::resize_file(input, fs::file_size(input) + (std::size_t{256} << 20) + 10);
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", input.string(), scene.output.string()};
+  scene.stdoutWanted = kHeaderEcho;
+  scene.stderrWanted = "refloom: " + input.string() + ": " + longLineReason(10) + "\n";
+  return scene;
+}
+
 // A megabyte from a seeded generator, after a header line: whatever it holds,
 // the program must give what the library gives for the same bytes in memory.
 std::string randomMegabyte() {
@@ -609,6 +639,8 @@ const Row kRows[] = {
     {"HugeTitleAfterManySmallRecords", hugeTitleAfterManySmallRecords, 0, OutputFile::kAppended,
      true},
     {"RandomBytes", randomBytes, 0, OutputFile::kAppended, true},
+    {"EndlessLineIsRefused", endlessLine, 1, OutputFile::kUntouched, true},
+    {"LineLongerThanRefloomReads", lineLongerThanRefloomReads, 1, OutputFile::kCutBack, true},
     {"OnlyRecordStartLines", onlyRecordStartLines, 0, OutputFile::kAppended, true},
     {"RecordsWithoutRecordEnd", recordsWithoutRecordEnd, 0, OutputFile::kAppended, true},
     {"UnknownOption", unknownOption, 2, OutputFile::kUntouched, true},
@@ -867,6 +899,21 @@ std::string exportEndingInAHugeKey() {
 // written are cut back. Some run must fail after the listing began (the
 // flushed key lines on standard output show it), or no run reached the
 // point where entries are in the file and the cut-back went untested.
+// An endless line ends the run at the longest line refloom reads (256
+// MiB), well within an address space of 400 MiB; without the bound the run
+// would run out of memory instead.
+TEST(ProcessRunUnderMemoryLimit, EndlessLineEndsTheRunAtTheBound) {
+  if (kAddressSanitized) GTEST_SKIP() << "a sanitized binary cannot start under a memory limit";
+  TempDir dir;
+  refloom::testing::ProcessSetup setup;
+  setup.addressSpaceLimit = std::size_t{400} << 20;
+  const refloom::testing::ProcessResult run =
+      refloom::testing::runRefloom({"/dev/zero", (dir / "z.bib").string()}, dir.path(), setup);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "refloom: /dev/zero: " + longLineReason(1) + "\n");
+  EXPECT_FALSE(fs::exists(dir / "z.bib"));
+}
+
 TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
   if (kAddressSanitized) GTEST_SKIP() << "a sanitized binary cannot start under a memory limit";
   TempDir dir;

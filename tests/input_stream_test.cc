@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -150,6 +151,130 @@ TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
     }
     EXPECT_EQ(seen, want) << "block " << block;
     ::close(fd);
+  }
+}
+
+// The ways the reader goes through lines: read, skipped, peeked at then
+// skipped, read and skipped in turn. Each returns the lines it read.
+using LineWalk = std::vector<std::string> (*)(InputStream&);
+const LineWalk kLineWalks[] = {
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) lines.emplace_back(in.readLine());
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) in.skipLine();
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) {
+        lines.emplace_back(in.peekLine());
+        in.skipLine();
+      }
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      for (int turn = 0; !in.atEnd(); ++turn) {
+        if (turn % 2 == 0) {
+          lines.emplace_back(in.readLine());
+        } else {
+          in.skipLine();
+        }
+      }
+      return lines;
+    },
+};
+
+// A line longer than the longest line ends the input where it begins,
+// however it is met, from memory and from a descriptor in blocks of every
+// size, and the stream keeps its number; a line of exactly that length,
+// before LF or CRLF or at the end, is read like any other.
+TEST(InputStream, ALineLongerThanTheLongestEndsTheInput) {
+  constexpr std::size_t kLongest = 10;
+  const std::string fits(kLongest, 'x');
+  const std::string over(kLongest + 1, 'y');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t longLine;  // 0: none
+  };
+  const Case cases[] = {
+      {"fits before LF", "a\n" + fits + "\nb\n", 0},
+      {"fits before CRLF", "a\r\n" + fits + "\r\nb\n", 0},
+      {"fits at the end", "a\n" + fits, 0},
+      {"fits before a last CR", "a\n" + fits + "\r", 0},
+      {"over before LF", "a\n" + over + "\nb\n", 2},
+      {"over before CRLF", "a\n" + over + "\r\nb\n", 2},
+      {"over with a CR inside", "a\nb\n" + fits + "\rz\n", 3},
+      {"over at the end", "a\nb\n" + over, 3},
+      {"over and on", over + over + over + "\n", 1},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t walk = 0; walk < std::size(kLineWalks); ++walk) {
+      InputStream unbounded(c.bytes);
+      const std::vector<std::string> all = kLineWalks[walk](unbounded);
+      const auto check = [&](InputStream& in, const std::string& how) {
+        const std::vector<std::string> lines = kLineWalks[walk](in);
+        EXPECT_TRUE(in.atEnd()) << how;
+        EXPECT_EQ(in.overran(), c.longLine != 0) << how;
+        EXPECT_EQ(in.overrun().line, c.longLine) << how;
+        if (c.longLine == 0) {
+          EXPECT_EQ(lines, all) << how;
+          return;
+        }
+        EXPECT_EQ(in.overrun().limit, kLongest) << how;
+        // Nothing of the long line or after it is given.
+        for (const std::string& line : lines) EXPECT_LE(line.size(), kLongest) << how;
+      };
+      const std::string name = std::string(c.name) + ", walk " + std::to_string(walk);
+      InputStream memory(c.bytes, kLongest);
+      check(memory, name + " from memory");
+      for (std::size_t block : {1, 2, 3, 64}) {
+        testing::TempDir dir;
+        testing::writeFile(dir / "in", c.bytes);
+        const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        InputStream file(fd, block, kLongest);
+        check(file, name + ", block " + std::to_string(block));
+        ::close(fd);
+      }
+    }
+  }
+}
+
+// The look for a record start ends at a first line too long, which ends
+// the input, and never reaches past the longest line from the start.
+TEST(InputStream, TheLookForALeadingLineStaysWithinTheLongestLine) {
+  constexpr std::size_t kLongest = 10;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool holds;
+    std::uint64_t longLine;
+  };
+  const Case cases[] = {
+      {"first line", "PT J\n", true, 0},
+      {"after a note", "note\nPT J\n", true, 0},
+      {"first line too long", std::string(11, 'z') + "\nPT J\n", false, 1},
+      {"first line led, too long", "PT " + std::string(20, 'z') + "\n", false, 1},
+      {"beyond reach", "note\nnote\nPT J\n", false, 0},
+      {"a long later line", "n\n" + std::string(30, 'z') + "\nPT J\n", false, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 3, 64}) {
+      testing::TempDir dir;
+      testing::writeFile(dir / "in", c.bytes);
+      const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      InputStream file(fd, block, kLongest);
+      EXPECT_EQ(file.holdsLineLedBy("PT"), c.holds) << c.name << ", block " << block;
+      EXPECT_EQ(file.overrun().line, c.longLine) << c.name << ", block " << block;
+      ::close(fd);
+    }
   }
 }
 

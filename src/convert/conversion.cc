@@ -252,7 +252,7 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   ArticleRecord record;
   RepeatedPapers repeats(setting);
   const bool trailingEmptyKey = readRecords(in, console, setting, records, repeats, raw, record);
-  if (in.readError() != 0) return 1;
+  if (in.readError() != 0 || in.overran()) return 1;
 
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();

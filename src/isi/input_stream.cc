@@ -10,11 +10,14 @@
 
 namespace refloom {
 
-InputStream::InputStream(std::string_view bytes)
-    : data_(bytes.data()), begin_(0), end_(bytes.size()) {}
+InputStream::InputStream(std::string_view bytes, std::size_t longestLine)
+    : data_(bytes.data()), begin_(0), end_(bytes.size()), longestLine_(longestLine) {}
 
-InputStream::InputStream(int fd, std::size_t blockSize)
-    : fd_(fd), blockSize_(blockSize == 0 ? 1 : blockSize), sourceDone_(false) {
+InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)
+    : fd_(fd),
+      blockSize_(blockSize == 0 ? 1 : blockSize),
+      sourceDone_(false),
+      longestLine_(longestLine) {
   data_ = buffer_.data();
 }
 
@@ -26,8 +29,14 @@ bool InputStream::readBlock() {
   const std::size_t lead = roundUpToPage(unread) - unread;
   if (countingLines_) countNewlinesUpTo(offset());
   discarded_ = discarded_ + begin_ - lead;
-  if (buffer_.size() < lead + unread + blockSize_) {
-    buffer_.grow(std::max(buffer_.size() * 2, lead + unread + blockSize_), begin_, unread, lead);
+  if (const std::size_t needed = lead + unread + blockSize_; buffer_.size() < needed) {
+    // Doubled, but never past what the longest line needs, and straight to
+    // that once a doubling would come near it: no line makes the window
+    // hold more, nor the last growth copy a window nearly as large.
+    const std::size_t most = roundUpToPage(longestLine_ + 2) + blockSize_ + kPageSize;
+    const std::size_t doubled = buffer_.size() * 2;
+    const std::size_t grown = doubled > most / 2 ? most : doubled;
+    buffer_.grow(std::max(grown, needed), begin_, unread, lead);
   } else if (begin_ != lead) {
     std::memmove(buffer_.data() + lead, buffer_.data() + begin_, unread);
   }
@@ -53,16 +62,40 @@ std::size_t InputStream::fill(std::size_t count) {
   return end_ - begin_;
 }
 
-std::size_t InputStream::findNewline(std::size_t from) {
-  for (;;) {
+std::size_t InputStream::findNewline(std::size_t lineStart, std::size_t longest) {
+  for (std::size_t from = lineStart;;) {
     const std::size_t available = end_ - begin_;
     if (from < available) {
       const void* hit = std::memchr(data_ + begin_ + from, '\n', available - from);
-      if (hit != nullptr) return static_cast<const char*>(hit) - (data_ + begin_);
+      if (hit != nullptr) {
+        const auto newline = static_cast<std::size_t>(static_cast<const char*>(hit) - (data_ + begin_));
+        const bool afterReturn = newline > lineStart && data_[begin_ + newline - 1] == '\r';
+        return newline - lineStart - afterReturn > longest ? kTooLong : newline;
+      }
     }
     from = available;
-    if (!readBlock()) return std::string_view::npos;
+    // Room for a carriage return before the newline still to come.
+    if (available - lineStart > longest + 1) return kTooLong;
+    if (!readBlock()) {
+      const bool endsInReturn = available > lineStart && data_[end_ - 1] == '\r';
+      return available - lineStart - endsInReturn > longest ? kTooLong : std::string_view::npos;
+    }
   }
+}
+
+void InputStream::endFor(const Overrun& overrun) {
+  overrun_ = overrun;
+  atEnd_ = true;
+  sourceDone_ = true;
+  begin_ = end_;
+}
+
+void InputStream::endAtLongLine(std::uint64_t lineOffset) {
+  endFor({Overrun::What::kLine, lineNumberAt(lineOffset), longestLine_});
+}
+
+void InputStream::endAtLongRecord(std::uint64_t firstLine, std::size_t limit) {
+  endFor({Overrun::What::kRecord, firstLine, limit});
 }
 
 int InputStream::getCharSlow() {
@@ -128,19 +161,28 @@ std::string_view InputStream::peekBytes(std::size_t count) {
 }
 
 bool InputStream::holdsLineLedBy(std::string_view lead, std::size_t from) {
-  for (std::size_t lineStart = from;;) {
+  for (std::size_t lineStart = from; lineStart <= longestLine_;) {
     if (fill(lineStart + lead.size()) < lineStart + lead.size()) return false;
-    if (std::string_view(data_ + begin_ + lineStart, lead.size()) == lead) {
-      return findNewline(lineStart + lead.size()) != std::string_view::npos;
-    }
-    const std::size_t newline = findNewline(lineStart);
-    if (newline == std::string_view::npos) return false;
+    // The first line may be as long as any; a later one only as long as
+    // keeps the look within the longest line's reach.
+    const bool first = lineStart == from;
+    const std::size_t longest = first ? longestLine_ : longestLine_ - lineStart;
+    const bool led = std::string_view(data_ + begin_ + lineStart, lead.size()) == lead;
+    const std::size_t newline = findNewline(led ? lineStart + lead.size() : lineStart, longest);
+    if (newline == kTooLong && first) endAtLongLine(offset() + lineStart);
+    if (newline == kTooLong || newline == std::string_view::npos) return false;
+    if (led) return true;
     lineStart = newline + 1;
   }
+  return false;
 }
 
 std::string_view InputStream::readLineSlow() {
   const std::size_t newline = findNewline(0);
+  if (newline == kTooLong) {
+    endAtLongLine(offset());
+    return {};
+  }
   if (newline == std::string_view::npos) {
     const std::string_view rest{data_ + begin_, end_ - begin_};
     begin_ = end_;
@@ -153,13 +195,24 @@ std::string_view InputStream::readLineSlow() {
 }
 
 void InputStream::skipLineSlow() {
+  const std::uint64_t lineStart = offset();
+  // The line's bytes so far, a carriage return last not counted.
+  const auto lengthTo = [&](std::size_t at) {
+    return discarded_ + at - lineStart - (at > begin_ && data_[at - 1] == '\r');
+  };
   for (;;) {
     if (const void* hit = findNewlineInWindow(); hit != nullptr) {
-      begin_ = static_cast<const char*>(hit) - data_ + 1;
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
+      if (lengthTo(at) > longestLine_) return endAtLongLine(lineStart);
+      begin_ = at + 1;
       return;
     }
-    begin_ = end_;
+    if (lengthTo(end_) > longestLine_) return endAtLongLine(lineStart);
+    // The last byte stays, so that a carriage return before the newline is
+    // seen as one.
+    if (end_ > begin_) begin_ = end_ - 1;
     if (!readBlock()) {
+      begin_ = end_;
       atEnd_ = true;
       return;
     }
@@ -173,7 +226,11 @@ void InputStream::skipLinesWhileLed(char lead) {
 }
 
 std::string_view InputStream::peekLine(bool* endsWithNewline) {
-  const std::size_t newline = findNewline(0);
+  std::size_t newline = findNewline(0);
+  if (newline == kTooLong) {
+    endAtLongLine(offset());
+    newline = std::string_view::npos;
+  }
   if (endsWithNewline != nullptr) *endsWithNewline = newline != std::string_view::npos;
   if (newline == std::string_view::npos) {
     return withoutTrailingCarriageReturn({data_ + begin_, end_ - begin_});

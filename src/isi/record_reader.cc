@@ -49,7 +49,7 @@ RecordReader::RecordReader(InputStream& in, const ReadProfile& profile, Warnings
       tags_(*profile.tags),
       journalRecordsOnly_(profile.journalRecordsOnly),
       warnings_(warnings) {
-  if (warnings_.enabled()) in_.countLines();
+  in_.countLines();
 }
 
 ScanResult RecordReader::GetNextRecord(RawRecord& record) {
@@ -64,6 +64,8 @@ ScanResult RecordReader::GetNextRecord(RawRecord& record) {
     return ScanResult::kSkipped;
   }
   readRecordLines(record);
+  // A record cut short by a line or record too long is none.
+  if (in_.overran()) return ScanResult::kNoRecord;
   putLatestFirst(record);
   return ScanResult::kRead;
 }
@@ -75,7 +77,8 @@ bool RecordReader::findRecordStart(std::string_view& ptLine) {
     const std::string_view line = in_.readLine();
     if (!in_.atEnd() && line.substr(0, 2) == kRecordStartTag) {
       ptLine = line;
-      if (warnings_.enabled()) recordLine_ = in_.lineNumberAt(lineStart);
+      recordStart_ = lineStart;
+      recordLine_ = in_.lineNumberAt(lineStart);
       return true;
     }
     // One warning for each run of lines that were lost, at its first line.
@@ -93,6 +96,12 @@ bool RecordReader::findRecordStart(std::string_view& ptLine) {
 void RecordReader::readRecordLines(RawRecord& record) {
   LineState state = LineState::kLineStart;
   while (!in_.atEnd()) {
+    // The values kept grow with the record: a record longer than the
+    // longest line ends the input.
+    if (in_.offset() - recordStart_ > in_.longestLine()) [[unlikely]] {
+      in_.endAtLongRecord(recordLine_, in_.longestLine());
+      return;
+    }
     // A record whose ER line is missing ends where the next one begins.
     if (state == LineState::kLineStart && in_.startsWith(kRecordStartTag)) return;
     const int first = in_.getChar();

@@ -30,7 +30,8 @@ enum class ScanResult {
 };
 
 // Reads records from an export stream. Lines outside any record are
-// reported on `warnings`; nothing else is said.
+// reported on `warnings`; nothing else is said. A record longer than the
+// stream's longest line ends the input (see InputStream::overrun()).
 class RecordReader {
  public:
   RecordReader(InputStream& in, const ReadProfile& profile, Warnings warnings = {});
@@ -71,9 +72,10 @@ class RecordReader {
   const TagIndex& tags_;
   bool journalRecordsOnly_;
   Warnings warnings_;
-  std::uint64_t recordLine_ = 0;  // line number of the PT line, when warning
-  std::uint32_t valuesRead_ = 0;  // tag values read in the current record
-  std::string piece_;             // working storage of putLatestFirst, kept for its capacity
+  std::uint64_t recordStart_ = 0;  // offset of the PT line
+  std::uint64_t recordLine_ = 0;   // its line number
+  std::uint32_t valuesRead_ = 0;   // tag values read in the current record
+  std::string piece_;              // working storage of putLatestFirst, kept for its capacity
   // For each slot read in front, where its values after the first begin
   // in it (each after "; "), and the slots that hold such values.
   std::array<std::vector<std::size_t>, kSlotCount> laterStarts_;
