@@ -10,6 +10,37 @@
 
 namespace refloom {
 
+namespace {
+
+// The newlines in [at, end), eight bytes at a time: every stream counts its
+// lines, so this must cost little more than reading the bytes, without
+// relying on the compiler to vectorise. Each newline byte of a word sets
+// the top bit of its lane, and lanes sum up to 255 words before they are
+// added up.
+std::uint64_t newlinesIn(const char* at, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  constexpr std::ptrdiff_t kWordsPerSum = 255;
+  std::uint64_t count = 0;
+  while (end - at >= 8) {
+    const char* sumEnd = at + 8 * std::min(kWordsPerSum, (end - at) / 8);
+    std::uint64_t lanes = 0;
+    for (; at < sumEnd; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a newline was
+      lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+    }
+    const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+    count += (pairs * 0x0001000100010001ull) >> 48;
+  }
+  for (; at < end; ++at) count += *at == '\n';
+  return count;
+}
+
+}  // namespace
+
 InputStream::InputStream(std::string_view bytes, std::size_t longestLine)
     : data_(bytes.data()), begin_(0), end_(bytes.size()), longestLine_(longestLine) {}
 
@@ -131,18 +162,7 @@ int InputStream::peekCharSlow() {
 
 void InputStream::countNewlinesUpTo(std::uint64_t offset) {
   if (offset <= countedTo_) return;
-  const char* at = data_ + (countedTo_ - discarded_);
-  const char* end = data_ + (offset - discarded_);
-  // Counted in blocks into a small counter that the compiler can keep in a
-  // vector register; newlines are too dense for memchr to pay.
-  constexpr std::ptrdiff_t kBlock = 255;
-  while (at < end) {
-    const std::ptrdiff_t block = std::min(kBlock, end - at);
-    unsigned char newlines = 0;
-    for (std::ptrdiff_t i = 0; i < block; ++i) newlines += at[i] == '\n';
-    newlinesSeen_ += newlines;
-    at += block;
-  }
+  newlinesSeen_ += newlinesIn(data_ + (countedTo_ - discarded_), data_ + (offset - discarded_));
   countedTo_ = offset;
 }
 
