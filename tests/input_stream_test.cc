@@ -141,7 +141,6 @@ TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
     const int fd = ::open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     InputStream file(fd, block);
-    file.countLines();
     std::vector<std::uint64_t> seen;
     // Every third line is asked about, so counting must bridge the others.
     for (int line = 1; !file.atEnd(); ++line) {

@@ -58,7 +58,7 @@ bool InputStream::readBlock() {
   // They go right before a page boundary, so the read lands on one.
   const std::size_t unread = end_ - begin_;
   const std::size_t lead = roundUpToPage(unread) - unread;
-  if (countingLines_) countNewlinesUpTo(offset());
+  countNewlinesUpTo(offset());
   discarded_ = discarded_ + begin_ - lead;
   if (const std::size_t needed = lead + unread + blockSize_; buffer_.size() < needed) {
     // Doubled, but never past what the longest line needs, and straight to

@@ -107,13 +107,11 @@ class InputStream {
 
   // Where the next unread byte stands, counted from the start of the input.
   std::uint64_t offset() const { return discarded_ + begin_; }
-  // Counts line ends from now on as the input goes by, so that lineNumberAt
-  // works for input that has already left the window. Every stream counts
-  // from its start, since any may have to name a line that is too long.
-  void countLines() { countingLines_ = true; }
   // The number, from 1, of the line holding the byte at `offset`: one more
   // than the newlines before it. `offset` must not lie behind the current
-  // line, nor behind an offset asked for earlier; needs countLines().
+  // line, nor behind an offset asked for earlier. Every stream counts line
+  // ends as the input goes by, from its start, since any may have to name
+  // a line that is too long.
   std::uint64_t lineNumberAt(std::uint64_t offset);
 
   // The end-of-input condition: set by a read that found no further byte.
@@ -175,7 +173,6 @@ class InputStream {
   std::uint64_t discarded_ = 0;  // bytes dropped from the front of the window
   std::size_t longestLine_ = kLongestLine;
   Overrun overrun_;
-  bool countingLines_ = true;
   std::uint64_t countedTo_ = 0;  // newlines before this offset are in newlinesSeen_
   std::uint64_t newlinesSeen_ = 0;
 };

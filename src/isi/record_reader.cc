@@ -48,9 +48,7 @@ RecordReader::RecordReader(InputStream& in, const ReadProfile& profile, Warnings
     : in_(in),
       tags_(*profile.tags),
       journalRecordsOnly_(profile.journalRecordsOnly),
-      warnings_(warnings) {
-  in_.countLines();
-}
+      warnings_(warnings) {}
 
 ScanResult RecordReader::GetNextRecord(RawRecord& record) {
   record.clear();
