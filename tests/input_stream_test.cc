@@ -245,23 +245,27 @@ TEST(InputStream, ALineLongerThanTheLongestEndsTheInput) {
   }
 }
 
-// The look for a record start ends at a first line too long, which ends
-// the input, and never reaches past the longest line from the start.
-TEST(InputStream, TheLookForALeadingLineStaysWithinTheLongestLine) {
+// A look at the current line ends the input when that line is too long; a
+// look further on reaches no further than the longest line from the
+// current one, and ends nothing.
+TEST(InputStream, LooksAheadStayWithinTheLongestLine) {
   constexpr std::size_t kLongest = 10;
   struct Case {
     const char* name;
     std::string bytes;
-    bool holds;
+    std::size_t from;
+    std::string line;  // as the look gives it
+    bool more;         // whether a line follows it
     std::uint64_t longLine;
   };
   const Case cases[] = {
-      {"first line", "PT J\n", true, 0},
-      {"after a note", "note\nPT J\n", true, 0},
-      {"first line too long", std::string(11, 'z') + "\nPT J\n", false, 1},
-      {"first line led, too long", "PT " + std::string(20, 'z') + "\n", false, 1},
-      {"beyond reach", "note\nnote\nPT J\n", false, 0},
-      {"a long later line", "n\n" + std::string(30, 'z') + "\nPT J\n", false, 0},
+      {"current line", "PT J\nAU X\n", 0, "PT J", true, 0},
+      {"a later line", "note\nPT J\n", 5, "PT J", true, 0},
+      {"current line too long", std::string(11, 'z') + "\nPT J\n", 0, "", false, 1},
+      {"current line too long at the end", std::string(11, 'z'), 0, "", false, 1},
+      {"a later line beyond reach", "note\nnote\nPT J\n", 10, "", false, 0},
+      {"a long later line", "n\n" + std::string(30, 'z') + "\nPT J\n", 2, "", false, 0},
+      {"a later line within reach", "n\nzzzzzz\nPT J\n", 2, "zzzzzz", true, 0},
   };
   for (const Case& c : cases) {
     for (std::size_t block : {1, 3, 64}) {
@@ -270,8 +274,12 @@ TEST(InputStream, TheLookForALeadingLineStaysWithinTheLongestLine) {
       const int fd = ::open((dir / "in").c_str(), O_RDONLY);
       ASSERT_GE(fd, 0);
       InputStream file(fd, block, kLongest);
-      EXPECT_EQ(file.holdsLineLedBy("PT"), c.holds) << c.name << ", block " << block;
-      EXPECT_EQ(file.overrun().line, c.longLine) << c.name << ", block " << block;
+      std::size_t next = 0;
+      const std::string name = std::string(c.name) + ", block " + std::to_string(block);
+      EXPECT_EQ(file.peekLineAt(c.from, next), c.line) << name;
+      EXPECT_EQ(next != std::string_view::npos, c.more) << name;
+      EXPECT_EQ(file.overrun().line, c.longLine) << name;
+      EXPECT_EQ(file.atEnd(), c.longLine != 0) << name;
       ::close(fd);
     }
   }

@@ -180,21 +180,19 @@ std::string_view InputStream::peekBytes(std::size_t count) {
   return {data_ + begin_, std::min(count, available)};
 }
 
-bool InputStream::holdsLineLedBy(std::string_view lead, std::size_t from) {
-  for (std::size_t lineStart = from; lineStart <= longestLine_;) {
-    if (fill(lineStart + lead.size()) < lineStart + lead.size()) return false;
-    // The first line may be as long as any; a later one only as long as
-    // keeps the look within the longest line's reach.
-    const bool first = lineStart == from;
-    const std::size_t longest = first ? longestLine_ : longestLine_ - lineStart;
-    const bool led = std::string_view(data_ + begin_ + lineStart, lead.size()) == lead;
-    const std::size_t newline = findNewline(led ? lineStart + lead.size() : lineStart, longest);
-    if (newline == kTooLong && first) endAtLongLine(offset() + lineStart);
-    if (newline == kTooLong || newline == std::string_view::npos) return false;
-    if (led) return true;
-    lineStart = newline + 1;
+std::string_view InputStream::peekLineAt(std::size_t from, std::size_t& next) {
+  next = std::string_view::npos;
+  if (from > longestLine_ || fill(from) < from) return {};
+  // The current line may be as long as any; one further on only as long as
+  // keeps the look within the longest line's reach.
+  const std::size_t newline = findNewline(from, from == 0 ? longestLine_ : longestLine_ - from);
+  if (newline == kTooLong) {
+    if (from == 0) endAtLongLine(offset());
+    return {};
   }
-  return false;
+  if (newline != std::string_view::npos) next = newline + 1;
+  const std::size_t lineEnd = newline != std::string_view::npos ? newline : end_ - begin_;
+  return withoutTrailingCarriageReturn({data_ + begin_ + from, lineEnd - from});
 }
 
 std::string_view InputStream::readLineSlow() {
