@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // The few system calls the command makes on files and signals, behind one
-// small interface: platform_posix.cc implements it for POSIX systems, and
-// another system needs one more file beside it. Every function returns errno
-// of a failure, or 0, unless it says otherwise.
+// small interface: platform_posix.cc and platform_posix_signals.cc implement
+// it for POSIX systems, platform_windows.cc for Windows, platform_posix.cc and
+// platform_web.cc in the browser; another system needs one more file beside
+// them. Every function returns errno of a failure, or 0, unless it says
+// otherwise.
 #pragma once
 
 #include <sys/types.h>
@@ -132,7 +134,9 @@ class SignalsHeld {
   ~SignalsHeld();
 
  private:
-  unsigned char saved_[128];  // the signal mask before, as the system keeps it
+  // The signal mask before, as the system keeps it; unused where no signal
+  // is held (Windows, the browser).
+  [[maybe_unused]] unsigned char saved_[128];
 };
 
 }  // namespace refloom::platform
