@@ -18,6 +18,7 @@ const state = {
   urls: [],         // download links to release when results go
   usesBib: false,   // whether the running job appends to a .bib
   lastOutput: null, // the .bib after the job's last successful run
+  workerText: null, // the worker made from the scripts' text, as a URL
 };
 
 function say(text) {
@@ -32,12 +33,15 @@ function sizeText(bytes) {
 
 // ----------------------------------------------------------------- the worker
 
-function startWorker() {
+// Starts the worker that runs the program; the Convert button waits for it.
+async function startWorker() {
+  state.worker = null;
+  updateConvertButton();
   try {
-    state.worker = new Worker('worker.js');
+    state.worker = location.protocol === 'file:' ? await workerFromScripts() : new Worker('worker.js');
   } catch (error) {
-    say('This browser does not run the converter from a page opened as a file. ' +
-        'Serve the folder instead, for example with: python3 -m http.server');
+    say(`The converter cannot start here (${error.message}). Serve the folder instead, ` +
+        'for example with: python3 -m http.server');
     return;
   }
   state.worker.onmessage = (event) => onWorkerMessage(event.data);
@@ -45,6 +49,32 @@ function startWorker() {
     event.preventDefault();
     finishJob(`The converter could not run: ${event.message || 'the worker failed to start'}.`);
   };
+  updateConvertButton();
+}
+
+function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`${source} did not load`));
+    document.head.append(script);
+  });
+}
+
+// A page opened as a file may not start worker.js (Chromium refuses to),
+// but it may load scripts: the worker is then made from their own text,
+// the program's factory (refloom.js) and refloomWorker (worker.js).
+async function workerFromScripts() {
+  if (!state.workerText) {
+    await loadScript('refloom.js');
+    await loadScript('worker.js');
+    /* global createRefloom, refloomWorker */
+    const text = `'use strict';\nvar _scriptDir;\nvar createRefloom = ${createRefloom};\n` +
+                 `(${refloomWorker})();\n`;
+    state.workerText = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+  }
+  return new Worker(state.workerText);
 }
 
 function onWorkerMessage(message) {
@@ -274,8 +304,7 @@ function start() {
     if (event.key === 'Escape') cancelJob();
   });
   listenForDrops();
-  startWorker();
-  if (state.worker) state.worker.postMessage({ type: 'describe' });
+  startWorker().then(() => state.worker?.postMessage({ type: 'describe' }));
 }
 
 start();

@@ -4,149 +4,165 @@
 // the files the page hands it, through the program's own command line, so
 // that every option and message is the command's. Each run gets a fresh
 // instance of the program; its files live in that instance's memory only.
+// The page also makes this worker from the text of refloomWorker where it
+// may not load worker.js (a page opened as a file): see page.js.
 'use strict';
-importScripts('refloom.js');
 
-const INPUT_FOLDER = '/in';  // the user's files, read where they lie
-const RUN_FOLDER = '/run';   // the program's working folder, in memory
-const PROGRESS_STEP = 0.01;  // a progress message for every 1% read
+// Everything the worker does, in one function whose text the page can take;
+// createRefloom (refloom.js) is there before it runs.
+function refloomWorker() {
+  const INPUT_FOLDER = '/in';  // the user's files, read where they lie
+  const RUN_FOLDER = '/run';   // the program's working folder, in memory
+  const PROGRESS_STEP = 0.01;  // a progress message for every 1% read
 
-// Collects the bytes a program writes on one of its standard streams.
-function byteCollector() {
-  let bytes = new Uint8Array(1 << 16);
-  let size = 0;
-  return {
-    add(byte) {
-      if (size === bytes.length) {
-        const larger = new Uint8Array(bytes.length * 2);
-        larger.set(bytes);
-        bytes = larger;
-      }
-      bytes[size++] = byte;
-    },
-    take: () => bytes.slice(0, size),
-  };
-}
-
-// Starts an instance of the program whose standard output and error are
-// collected byte for byte.
-async function startProgram() {
-  const stdout = byteCollector();
-  const stderr = byteCollector();
-  const program = await createRefloom({
-    thisProgram: 'refloom',
-    preRun: [(module) => module.FS.init(null, stdout.add, stderr.add)],
-    print: () => {},
-    printErr: () => {},
-  });
-  return { program, stdout, stderr };
-}
-
-// Runs the program with `args` after `prepare(FS)` and yields its exit
-// status, both streams and the instance, whose files can then be read.
-async function runProgram(args, prepare) {
-  const { program, stdout, stderr } = await startProgram();
-  if (prepare) prepare(program.FS);
-  const status = program.callMain(args);
-  return { status, stdout: stdout.take(), stderr: stderr.take(), program };
-}
-
-// Makes `file` readable as `name` in the working folder, reporting how far
-// it has been read through `onRead(bytesReadSoFar)`.
-function placeInput(FS, file, onRead) {
-  FS.mkdir(INPUT_FOLDER);
-  FS.mount(FS.filesystems.WORKERFS, { files: [file] }, INPUT_FOLDER);
-  const path = `${INPUT_FOLDER}/${file.name}`;
-  const node = FS.lookupPath(path).node;
-  const read = node.stream_ops.read;
-  node.stream_ops = Object.assign({}, node.stream_ops, {
-    read(stream, buffer, offset, length, position) {
-      const got = read(stream, buffer, offset, length, position);
-      onRead(position + got);
-      return got;
-    },
-  });
-  FS.symlink(path, `${RUN_FOLDER}/${file.name}`);
-}
-
-// The number of lines that begin an entry ('@') in `bytes` from `from` on.
-function countEntries(bytes, from) {
-  const at = 0x40;
-  const newline = 0x0a;
-  let count = 0;
-  for (let i = from; i < bytes.length; ++i) {
-    if (bytes[i] === at && (i === 0 || bytes[i - 1] === newline)) ++count;
+  // Collects the bytes a program writes on one of its standard streams.
+  function byteCollector() {
+    let bytes = new Uint8Array(1 << 16);
+    let size = 0;
+    return {
+      add(byte) {
+        if (size === bytes.length) {
+          const larger = new Uint8Array(bytes.length * 2);
+          larger.set(bytes);
+          bytes = larger;
+        }
+        bytes[size++] = byte;
+      },
+      take: () => bytes.slice(0, size),
+    };
   }
-  return count;
-}
 
-// Sends the progress of reading the exports, at most once a percent.
-function progressReporter(total) {
-  let before = 0;  // bytes of the exports finished earlier in the job
-  let reported = -1;
-  return {
-    fileDone(size) { before += size; },
-    read(done) {
-      const fraction = total === 0 ? 1 : (before + done) / total;
-      if (fraction - reported < PROGRESS_STEP && fraction < 1) return;
-      reported = fraction;
-      postMessage({ type: 'progress', done: before + done, total });
-    },
-  };
-}
-
-// Converts each export in turn, as `refloom [options] EXPORT [BIB]` would:
-// with a .bib, every export's entries are appended to it, one after the
-// other; without one, each export gets EXPORT.bib of its own.
-async function convert({ exports, bib, options }) {
-  const total = exports.reduce((sum, file) => sum + file.size, 0);
-  const progress = progressReporter(total);
-  let bibBytes = bib ? new Uint8Array(await bib.arrayBuffer()) : null;
-  for (const file of exports) {
-    const outputName = bib ? bib.name : `${file.name}.bib`;
-    const args = [...options, file.name];
-    if (bib) args.push(bib.name);
-    const run = await runProgram(args, (FS) => {
-      FS.mkdir(RUN_FOLDER);
-      FS.chdir(RUN_FOLDER);
-      placeInput(FS, file, progress.read);
-      if (bibBytes) FS.writeFile(outputName, bibBytes);
+  // Starts an instance of the program whose standard output and error are
+  // collected byte for byte.
+  async function startProgram() {
+    const stdout = byteCollector();
+    const stderr = byteCollector();
+    const program = await createRefloom({
+      thisProgram: 'refloom',
+      preRun: [(module) => module.FS.init(null, stdout.add, stderr.add)],
+      print: () => {},
+      printErr: () => {},
     });
-    progress.fileDone(file.size);
-    const FS = run.program.FS;
-    const exists = FS.analyzePath(`${RUN_FOLDER}/${outputName}`).exists;
-    const output = exists ? FS.readFile(`${RUN_FOLDER}/${outputName}`) : null;
-    const earlier = bibBytes ? bibBytes.length : 0;
-    const entries = output && run.status === 0 ? countEntries(output, earlier) : 0;
-    if (bib && output) bibBytes = output;
+    return { program, stdout, stderr };
+  }
+
+  // Runs the program with `args` after `prepare(FS)` and yields its exit
+  // status, both streams and the instance, whose files can then be read.
+  async function runProgram(args, prepare) {
+    const { program, stdout, stderr } = await startProgram();
+    if (prepare) prepare(program.FS);
+    const status = program.callMain(args);
+    return { status, stdout: stdout.take(), stderr: stderr.take(), program };
+  }
+
+  // Makes `file` readable as `name` in the working folder, reporting how far
+  // it has been read through `onRead(bytesReadSoFar)`.
+  function placeInput(FS, file, onRead) {
+    FS.mkdir(INPUT_FOLDER);
+    FS.mount(FS.filesystems.WORKERFS, { files: [file] }, INPUT_FOLDER);
+    const path = `${INPUT_FOLDER}/${file.name}`;
+    const node = FS.lookupPath(path).node;
+    const read = node.stream_ops.read;
+    node.stream_ops = Object.assign({}, node.stream_ops, {
+      read(stream, buffer, offset, length, position) {
+        const got = read(stream, buffer, offset, length, position);
+        onRead(position + got);
+        return got;
+      },
+    });
+    FS.symlink(path, `${RUN_FOLDER}/${file.name}`);
+  }
+
+  // The number of lines that begin an entry ('@') in `bytes` from `from` on.
+  function countEntries(bytes, from) {
+    const at = 0x40;
+    const newline = 0x0a;
+    let count = 0;
+    for (let i = from; i < bytes.length; ++i) {
+      if (bytes[i] === at && (i === 0 || bytes[i - 1] === newline)) ++count;
+    }
+    return count;
+  }
+
+  // Sends the progress of reading the exports, at most once a percent.
+  function progressReporter(total) {
+    let before = 0;  // bytes of the exports finished earlier in the job
+    let reported = -1;
+    return {
+      fileDone(size) { before += size; },
+      read(done) {
+        const fraction = total === 0 ? 1 : (before + done) / total;
+        if (fraction - reported < PROGRESS_STEP && fraction < 1) return;
+        reported = fraction;
+        postMessage({ type: 'progress', done: before + done, total });
+      },
+    };
+  }
+
+  // Converts each export in turn, as `refloom [options] EXPORT [BIB]` would:
+  // with a .bib, every export's entries are appended to it, one after the
+  // other; without one, each export gets EXPORT.bib of its own.
+  async function convert({ exports, bib, options }) {
+    const total = exports.reduce((sum, file) => sum + file.size, 0);
+    const progress = progressReporter(total);
+    let bibBytes = bib ? new Uint8Array(await bib.arrayBuffer()) : null;
+    for (const file of exports) {
+      const outputName = bib ? bib.name : `${file.name}.bib`;
+      const args = [...options, file.name];
+      if (bib) args.push(bib.name);
+      const run = await runProgram(args, (FS) => {
+        FS.mkdir(RUN_FOLDER);
+        FS.chdir(RUN_FOLDER);
+        placeInput(FS, file, progress.read);
+        if (bibBytes) FS.writeFile(outputName, bibBytes);
+      });
+      progress.fileDone(file.size);
+      const FS = run.program.FS;
+      const exists = FS.analyzePath(`${RUN_FOLDER}/${outputName}`).exists;
+      const output = exists ? FS.readFile(`${RUN_FOLDER}/${outputName}`) : null;
+      const earlier = bibBytes ? bibBytes.length : 0;
+      const entries = output && run.status === 0 ? countEntries(output, earlier) : 0;
+      if (bib && output) bibBytes = output;
+      const stdout = run.stdout;
+      const stderr = run.stderr;
+      // Handed over, not copied; the .bib stays too when the next export
+      // is appended to it.
+      const moved = [stdout.buffer, stderr.buffer];
+      if (output && !bib) moved.push(output.buffer);
+      postMessage({
+        type: 'result',
+        input: file.name,
+        status: run.status,
+        stdout,
+        stderr,
+        outputName,
+        output: run.status === 0 ? output : null,
+        entries,
+        memory: run.program.HEAP8.length,
+      }, moved);
+    }
+    postMessage({ type: 'done' });
+  }
+
+  // The program's version and its options, from its own --version and --help.
+  async function describe() {
+    const decoder = new TextDecoder();
+    const version = await runProgram(['--version']);
+    const help = await runProgram(['--help']);
     postMessage({
-      type: 'result',
-      input: file.name,
-      status: run.status,
-      stdout: run.stdout,
-      stderr: run.stderr,
-      outputName,
-      output: run.status === 0 ? output : null,
-      entries,
-      memory: run.program.HEAP8.length,
+      type: 'about',
+      version: decoder.decode(version.stdout).trim(),
+      help: decoder.decode(help.stdout),
     });
   }
-  postMessage({ type: 'done' });
+
+  onmessage = (event) => {
+    const job = event.data.type === 'convert' ? convert(event.data) : describe();
+    job.catch((error) => postMessage({ type: 'failed', message: String(error) }));
+  };
 }
 
-// The program's version and its options, from its own --version and --help.
-async function describe() {
-  const decoder = new TextDecoder();
-  const version = await runProgram(['--version']);
-  const help = await runProgram(['--help']);
-  postMessage({
-    type: 'about',
-    version: decoder.decode(version.stdout).trim(),
-    help: decoder.decode(help.stdout),
-  });
+if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
+  importScripts('refloom.js');
+  refloomWorker();
 }
-
-onmessage = (event) => {
-  const job = event.data.type === 'convert' ? convert(event.data) : describe();
-  job.catch((error) => postMessage({ type: 'failed', message: String(error) }));
-};

@@ -129,14 +129,13 @@ function nativeRuns(exports, options, bib) {
 
 // -------------------------------------------------------------- the page
 
-async function openPage(viewport) {
+async function openPage(address = `${origin}/`) {
   const page = await browser.newPage();
-  if (viewport) await page.setViewport(viewport);
   page.on('request', (request) => requested.push(request.url()));
   page.on('pageerror', (error) => pageErrors.push(String(error)));
   const client = await page.createCDPSession();
   await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-  await page.goto(`${origin}/`, { waitUntil: 'load' });
+  await page.goto(address, { waitUntil: 'load' });
   await page.waitForFunction(() => !document.getElementById('version').textContent.includes('@'));
   // The program has answered --version and --help once the version is its.
   await page.waitForFunction(() => document.getElementById('version').dataset.fromProgram === 'yes');
@@ -253,6 +252,7 @@ async function assertSameAsNative(page, runs, bib) {
 
 function assertOnlyLocalRequests() {
   const foreign = requested.filter((url) => !url.startsWith(`${origin}/`) &&
+    !url.startsWith(`file://${site}/`) &&
     !url.startsWith('blob:') && !url.startsWith('data:'));
   assert.deepEqual(foreign, [], 'requests to other hosts');
 }
@@ -394,6 +394,16 @@ test('the keyboard alone: choose, set --full, convert, download', async () => {
   await page.close();
 });
 
+test('the page opened as a file: its worker made from the scripts, the same .bib', async () => {
+  const page = await openPage(`file://${site}/index.html`);
+  await (await page.$('#exports')).uploadFile(path.join(fixtures, 'export.txt'));
+  await convert(page);
+  const runs = nativeRuns([path.join(fixtures, 'export.txt')], []);
+  await assertSameAsNative(page, runs);
+  assert.ok((await download(page, 'export.txt.bib')).equals(runs[0].bib));
+  await page.close();
+});
+
 test('a big export: the progress bar moves, the .bib is the Linux build\'s, the worker\'s memory', async (t) => {
   if (!bigExport) return t.skip('REFLOOM_BIG_EXPORT is not set');
   const page = await openPage();
@@ -406,8 +416,9 @@ test('a big export: the progress bar moves, the .bib is the Linux build\'s, the 
     const set = Object.getOwnPropertyDescriptor(HTMLProgressElement.prototype, 'value').set;
     Object.defineProperty(bar, 'value', { set(value) { window.progressSeen.push(value); set.call(this, value); } });
   });
-  const started = Date.now();
   const peak = watchRendererMemory();
+  const peakBefore = peak.now();
+  const started = Date.now();
   await page.click('#convert');
   await page.waitForFunction(() => !document.getElementById('progress-box').hidden);
   await page.waitForFunction(() => /^Done/.test(document.getElementById('status').textContent), { timeout: 600000 });
@@ -425,7 +436,7 @@ test('a big export: the progress bar moves, the .bib is the Linux build\'s, the 
   console.log(`# big export: ${(fs.statSync(bigExport).size / 1e6).toFixed(1)} MB converted in ` +
     `${seconds.toFixed(1)} s; the worker's WebAssembly memory at its peak ` +
     `${(memory / 1048576).toFixed(0)} MiB; the page's renderer process at its peak ` +
-    `${rendererPeak ? `${(rendererPeak / 1024).toFixed(0)} MiB` : 'unknown'} (VmHWM)`);
+    `${(rendererPeak / 1024).toFixed(0)} MiB (VmHWM; ${(peakBefore / 1024).toFixed(0)} MiB before it)`);
   await page.close();
 });
 
@@ -472,6 +483,7 @@ function watchRendererMemory() {
       }
     }
   };
+  sample();
   const timer = setInterval(sample, 200);
-  return { stop() { clearInterval(timer); sample(); return highest; } };
+  return { now: () => highest, stop() { clearInterval(timer); sample(); return highest; } };
 }
