@@ -18,7 +18,9 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # --- both builds ---------------------------------------------------------------------
 utf8proc_source=$(bash .ci/lib/utf8proc-source.sh "$root/build-web/utf8proc-source")
-cmake -S . -B build && cmake --build build --parallel --target refloom
+# The Linux build to compare with, in a directory of its own: the Windows
+# step builds beside this one.
+cmake -S . -B build-web-linux && cmake --build build-web-linux --parallel --target refloom
 emcmake cmake -S . -B build-web -DREFLOOM_WEB=ON -DREFLOOM_WERROR=ON \
   -DREFLOOM_UTF8PROC_SOURCE_DIR="$utf8proc_source"
 cmake --build build-web --parallel
@@ -33,7 +35,7 @@ fi
 (cd tests/web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 rm -rf build-web/screenshots
 (cd tests/web &&
-  REFLOOM_SITE="$root/build-web/site" REFLOOM_NATIVE="$root/build/refloom" \
+  REFLOOM_SITE="$root/build-web/site" REFLOOM_NATIVE="$root/build-web-linux/refloom" \
   REFLOOM_SAMPLE="$root/sample/export.txt" REFLOOM_REAL_DATA="$real" \
   REFLOOM_BIG_EXPORT="$scratch/export-100mb.txt" REFLOOM_SCREENSHOTS="$root/build-web/screenshots" \
   node --test --test-reporter=spec browser_test.mjs)

@@ -151,7 +151,7 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
   record.address.swap(raw[Slot::kPublisherCity]);
   caseNames(raw, record);
   record.shortJournal.swap(raw[Slot::kJournalAbbreviation]);
-  if (!isEnglish(raw[Slot::kLanguage])) record.language.swap(raw[Slot::kLanguage]);
+  writtenLanguages(raw[Slot::kLanguage], record.language);
   record.isbn.assign(firstIsbn(raw[Slot::kIsbns]));
   record.issn.assign(withoutTrailingBlanks(raw[Slot::kIssn]));
   record.doi = doiLink(raw[Slot::kDoi]);
