@@ -18,7 +18,7 @@ const state = {
   urls: [],         // download links to release when results go
   usesBib: false,   // whether the running job appends to a .bib
   lastOutput: null, // the .bib after the job's last successful run
-  workerText: null, // the worker made from the scripts' text, as a URL
+  workerText: null, // the worker's script, made from the page's, as a URL
 };
 
 function say(text) {
@@ -33,15 +33,28 @@ function sizeText(bytes) {
 
 // ----------------------------------------------------------------- the worker
 
-// Starts the worker that runs the program; the Convert button waits for it.
-async function startWorker() {
-  state.worker = null;
-  updateConvertButton();
+// The worker is made from the scripts' own text, the program's factory
+// (refloom.js) and refloomWorker (worker.js), which the page loads with
+// itself: a page opened as a file may load scripts but not start a worker
+// from one (Chromium refuses to), and the worker that replaces a cancelled
+// one then needs nothing from the network.
+function workerText() {
+  if (!state.workerText) {
+    /* global createRefloom, refloomWorker */
+    const text = `'use strict';\nvar _scriptDir;\nvar createRefloom = ${createRefloom};\n` +
+                 `(${refloomWorker})();\n`;
+    state.workerText = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
+  }
+  return state.workerText;
+}
+
+// Starts the worker that runs the program.
+function startWorker() {
   try {
-    state.worker = location.protocol === 'file:' ? await workerFromScripts() : new Worker('worker.js');
+    state.worker = new Worker(workerText());
   } catch (error) {
-    say(`The converter cannot start here (${error.message}). Serve the folder instead, ` +
-        'for example with: python3 -m http.server');
+    state.worker = null;
+    say(`The converter cannot start in this browser (${error.message}).`);
     return;
   }
   state.worker.onmessage = (event) => onWorkerMessage(event.data);
@@ -49,32 +62,6 @@ async function startWorker() {
     event.preventDefault();
     finishJob(`The converter could not run: ${event.message || 'the worker failed to start'}.`);
   };
-  updateConvertButton();
-}
-
-function loadScript(source) {
-  return new Promise((resolve, reject) => {
-    const script = document.createElement('script');
-    script.src = source;
-    script.onload = resolve;
-    script.onerror = () => reject(new Error(`${source} did not load`));
-    document.head.append(script);
-  });
-}
-
-// A page opened as a file may not start worker.js (Chromium refuses to),
-// but it may load scripts: the worker is then made from their own text,
-// the program's factory (refloom.js) and refloomWorker (worker.js).
-async function workerFromScripts() {
-  if (!state.workerText) {
-    await loadScript('refloom.js');
-    await loadScript('worker.js');
-    /* global createRefloom, refloomWorker */
-    const text = `'use strict';\nvar _scriptDir;\nvar createRefloom = ${createRefloom};\n` +
-                 `(${refloomWorker})();\n`;
-    state.workerText = URL.createObjectURL(new Blob([text], { type: 'text/javascript' }));
-  }
-  return new Worker(state.workerText);
 }
 
 function onWorkerMessage(message) {
@@ -304,7 +291,8 @@ function start() {
     if (event.key === 'Escape') cancelJob();
   });
   listenForDrops();
-  startWorker().then(() => state.worker?.postMessage({ type: 'describe' }));
+  startWorker();
+  state.worker?.postMessage({ type: 'describe' });
 }
 
 start();

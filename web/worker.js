@@ -4,11 +4,11 @@
 // the files the page hands it, through the program's own command line, so
 // that every option and message is the command's. Each run gets a fresh
 // instance of the program; its files live in that instance's memory only.
-// The page also makes this worker from the text of refloomWorker where it
-// may not load worker.js (a page opened as a file): see page.js.
+// The page loads this file and refloom.js as scripts and makes the worker
+// from their text (see page.js).
 'use strict';
 
-// Everything the worker does, in one function whose text the page can take;
+// Everything the worker does, in one function whose text the page takes;
 // createRefloom (refloom.js) is there before it runs.
 function refloomWorker() {
   const INPUT_FOLDER = '/in';  // the user's files, read where they lie
@@ -160,9 +160,4 @@ function refloomWorker() {
     const job = event.data.type === 'convert' ? convert(event.data) : describe();
     job.catch((error) => postMessage({ type: 'failed', message: String(error) }));
   };
-}
-
-if (typeof WorkerGlobalScope !== 'undefined' && self instanceof WorkerGlobalScope) {
-  importScripts('refloom.js');
-  refloomWorker();
 }

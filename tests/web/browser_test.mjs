@@ -286,6 +286,13 @@ test('the page loads, shows the program\'s version and nothing but its own files
   const version = runNative(scratch, ['--version']).stdout.toString().trim().replace(/^refloom /, '');
   assert.equal(await page.$eval('#version', (span) => span.textContent), version);
   assert.equal(await page.$eval('#convert', (button) => button.disabled), true);
+  // An option beyond --full and --quiet is offered where the program has it.
+  const help = runNative(scratch, ['--help']).stdout.toString();
+  const offered = await page.$$eval('[data-when]', (options) =>
+    options.map((option) => [option.dataset.when, !option.hidden]));
+  assert.ok(offered.length > 0);
+  const listed = new Set(help.match(/--[a-z][a-z-]*/g));
+  for (const [option, shownOnPage] of offered) assert.equal(shownOnPage, listed.has(option), option);
   await page.screenshot({ path: path.join(screenshots, 'before.png'), fullPage: true });
   await page.close();
   assertOnlyLocalRequests();
@@ -394,7 +401,7 @@ test('the keyboard alone: choose, set --full, convert, download', async () => {
   await page.close();
 });
 
-test('the page opened as a file: its worker made from the scripts, the same .bib', async () => {
+test('the page opened as a file: the same .bib', async () => {
   const page = await openPage(`file://${site}/index.html`);
   await (await page.$('#exports')).uploadFile(path.join(fixtures, 'export.txt'));
   await convert(page);
@@ -440,9 +447,10 @@ test('a big export: the progress bar moves, the .bib is the Linux build\'s, the 
   await page.close();
 });
 
-test('Cancel stops a run and leaves nothing; the next run works', async (t) => {
+test('offline once loaded: Cancel stops a run and leaves nothing; the next run works', async (t) => {
   if (!bigExport) return t.skip('REFLOOM_BIG_EXPORT is not set');
   const page = await openPage();
+  await page.setOfflineMode(true);
   await (await page.$('#exports')).uploadFile(bigExport);
   await page.click('#convert');
   await page.waitForFunction(() => document.getElementById('progress').value > 0.05);
@@ -451,8 +459,8 @@ test('Cancel stops a run and leaves nothing; the next run works', async (t) => {
   assert.equal(await page.$$eval('.result, a.download', (nodes) => nodes.length), 0);
   assert.equal(await page.$eval('#progress-box', (box) => box.hidden), true);
   assert.equal(await page.$eval('#cancel', (button) => button.hidden), true);
-  // A fresh worker takes the next job.
-  await dropFiles(page, [`${origin}/fixtures/export.txt`]);
+  // A fresh worker takes the next job, with nothing from the network.
+  await (await page.$('#exports')).uploadFile(path.join(fixtures, 'export.txt'));
   await convert(page);
   const runs = nativeRuns([path.join(fixtures, 'export.txt')], []);
   assert.ok((await download(page, 'export.txt.bib')).equals(runs[0].bib));
@@ -463,7 +471,7 @@ test('no request went to another host, no script failed', () => {
   assertOnlyLocalRequests();
   assert.deepEqual(pageErrors, []);
   assert.ok(served.includes('/refloom.js') && served.includes('/worker.js'),
-    'the worker and the program came from the local server');
+    'the program and the worker\'s code came from the local server');
 });
 
 // The highest peak resident size (VmHWM, KiB) of Chromium's renderer
