@@ -119,7 +119,8 @@ function listenForDrops() {
     event.preventDefault();
     zone.classList.remove('dragging');
     if (state.running || event.dataTransfer.files.length === 0) return;
-    $('exports').value = '';
+    // The chooser then names the dropped files, as if they had been chosen.
+    $('exports').files = event.dataTransfer.files;
     setExports(event.dataTransfer.files);
     say(`${state.exports.length} export file(s) dropped.`);
   });

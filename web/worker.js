@@ -55,6 +55,27 @@ function refloomWorker() {
     return { status, stdout: stdout.take(), stderr: stderr.take(), program };
   }
 
+  // The files in memory grow by doubling: the file system's own growth by
+  // an eighth above 1 MB would copy a .bib of 40 MB some 30 times over,
+  // and the copies left for the collector made the worker's peak several
+  // times the size of its files.
+  function growFilesByDoubling(FS) {
+    const MEMFS = FS.filesystems.MEMFS;
+    const expand = MEMFS.expandFileStorage;
+    MEMFS.expandFileStorage = (node, capacity) => {
+      const held = node.contents ? node.contents.length : 0;
+      if (capacity > held) expand(node, Math.max(capacity, 2 * held));
+    };
+  }
+
+  // The bytes of the file at `path`, or null when there is none; a view
+  // of the file's own storage, not a copy.
+  function bytesOfFile(FS, path) {
+    if (!FS.analyzePath(path).exists) return null;
+    const node = FS.lookupPath(path).node;
+    return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+  }
+
   // Makes `file` readable as `name` in the working folder, reporting how far
   // it has been read through `onRead(bytesReadSoFar)`.
   function placeInput(FS, file, onRead) {
@@ -111,24 +132,24 @@ function refloomWorker() {
       const args = [...options, file.name];
       if (bib) args.push(bib.name);
       const run = await runProgram(args, (FS) => {
+        growFilesByDoubling(FS);
         FS.mkdir(RUN_FOLDER);
         FS.chdir(RUN_FOLDER);
         placeInput(FS, file, progress.read);
         if (bibBytes) FS.writeFile(outputName, bibBytes);
       });
       progress.fileDone(file.size);
-      const FS = run.program.FS;
-      const exists = FS.analyzePath(`${RUN_FOLDER}/${outputName}`).exists;
-      const output = exists ? FS.readFile(`${RUN_FOLDER}/${outputName}`) : null;
+      const output = bytesOfFile(run.program.FS, `${RUN_FOLDER}/${outputName}`);
       const earlier = bibBytes ? bibBytes.length : 0;
       const entries = output && run.status === 0 ? countEntries(output, earlier) : 0;
       if (bib && output) bibBytes = output;
       const stdout = run.stdout;
       const stderr = run.stderr;
-      // Handed over, not copied; the .bib stays too when the next export
-      // is appended to it.
+      // Handed over, not copied; a .bib the next export is appended to
+      // stays here, and the page gets a copy of it.
+      const handed = output && bib ? output.slice() : output;
       const moved = [stdout.buffer, stderr.buffer];
-      if (output && !bib) moved.push(output.buffer);
+      if (handed && run.status === 0) moved.push(handed.buffer);
       postMessage({
         type: 'result',
         input: file.name,
@@ -136,7 +157,7 @@ function refloomWorker() {
         stdout,
         stderr,
         outputName,
-        output: run.status === 0 ? output : null,
+        output: run.status === 0 ? handed : null,
         entries,
         memory: run.program.HEAP8.length,
       }, moved);

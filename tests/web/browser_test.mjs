@@ -363,6 +363,7 @@ test('refusals: shown as the command prints them, nothing offered for download',
     assert.ok(results.every((result) => result.refused && result.downloads === 0));
     assert.match(results[0].summary, /^Not converted: /);
     assert.equal(await page.$$eval('a.download', (links) => links.length), 0);
+    if (exports[0] === 'utf16.txt') await page.screenshot({ path: path.join(screenshots, 'refused.png'), fullPage: true });
     await page.close();
   }
 });
@@ -423,14 +424,15 @@ test('a big export: the progress bar moves, the .bib is the Linux build\'s, the 
     const set = Object.getOwnPropertyDescriptor(HTMLProgressElement.prototype, 'value').set;
     Object.defineProperty(bar, 'value', { set(value) { window.progressSeen.push(value); set.call(this, value); } });
   });
-  const peak = watchRendererMemory();
-  const peakBefore = peak.now();
+  const [worker] = page.workers();
+  const peak = watchWorkerMemory(worker);
   const started = Date.now();
   await page.click('#convert');
   await page.waitForFunction(() => !document.getElementById('progress-box').hidden);
+  await page.screenshot({ path: path.join(screenshots, 'progress.png') });
   await page.waitForFunction(() => /^Done/.test(document.getElementById('status').textContent), { timeout: 600000 });
   const seconds = (Date.now() - started) / 1000;
-  const rendererPeak = peak.stop();
+  const workerPeak = await peak.stop();
   const seen = await page.evaluate(() => window.progressSeen);
   const between = new Set(seen.filter((value) => value > 0 && value < 1));
   assert.ok(between.size >= 5, `the bar moved through ${between.size} values`);
@@ -442,8 +444,9 @@ test('a big export: the progress bar moves, the .bib is the Linux build\'s, the 
   const memory = await page.$eval('.result', (view) => Number(view.dataset.memory));
   console.log(`# big export: ${(fs.statSync(bigExport).size / 1e6).toFixed(1)} MB converted in ` +
     `${seconds.toFixed(1)} s; the worker's WebAssembly memory at its peak ` +
-    `${(memory / 1048576).toFixed(0)} MiB; the page's renderer process at its peak ` +
-    `${(rendererPeak / 1024).toFixed(0)} MiB (VmHWM; ${(peakBefore / 1024).toFixed(0)} MiB before it)`);
+    `${(memory / 1048576).toFixed(0)} MiB; the worker's memory at its peak (its JavaScript heap ` +
+    `and buffers, the WebAssembly memory and the files in memory among them) ` +
+    `${(workerPeak / 1048576).toFixed(0)} MiB`);
   await page.close();
 });
 
@@ -474,24 +477,15 @@ test('no request went to another host, no script failed', () => {
     'the program and the worker\'s code came from the local server');
 });
 
-// The highest peak resident size (VmHWM, KiB) of Chromium's renderer
-// processes while it runs; the page's worker runs in its renderer.
-function watchRendererMemory() {
+// The highest memory use of `worker` while it runs, in bytes: its
+// JavaScript heap and the buffers outside it (the WebAssembly memory and
+// the files in memory among them), asked of the browser every 25 ms.
+function watchWorkerMemory(worker) {
   let highest = 0;
-  const sample = () => {
-    for (const pid of fs.readdirSync('/proc').filter((entry) => /^\d+$/.test(entry))) {
-      try {
-        const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-        if (!command.includes('--type=renderer')) continue;
-        const status = fs.readFileSync(`/proc/${pid}/status`, 'latin1');
-        const peak = Number((status.match(/VmHWM:\s+(\d+)/) || [])[1] || 0);
-        highest = Math.max(highest, peak);
-      } catch {
-        // a process that ended meanwhile
-      }
-    }
+  const sample = async () => {
+    const usage = await worker.client.send('Runtime.getHeapUsage');
+    highest = Math.max(highest, usage.usedSize + (usage.backingStorageSize ?? 0));
   };
-  sample();
-  const timer = setInterval(sample, 200);
-  return { now: () => highest, stop() { clearInterval(timer); sample(); return highest; } };
+  const timer = setInterval(() => sample().catch(() => {}), 25);
+  return { async stop() { clearInterval(timer); await sample(); return highest; } };
 }
