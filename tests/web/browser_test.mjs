@@ -457,8 +457,15 @@ test('offline once loaded: Cancel stops a run and leaves nothing; the next run w
   await (await page.$('#exports')).uploadFile(bigExport);
   await page.click('#convert');
   await page.waitForFunction(() => document.getElementById('progress').value > 0.05);
+  const [running] = page.workers();
+  const ended = new Promise((resolve) => page.on('workerdestroyed', (worker) => {
+    if (worker === running) resolve();
+  }));
   await page.click('#cancel');
   await page.waitForFunction(() => /^Cancelled/.test(document.getElementById('status').textContent));
+  // The worker itself is gone, with every file of the run.
+  const late = new Promise((resolve) => setTimeout(() => resolve('still running'), 10000));
+  assert.equal(await Promise.race([ended.then(() => 'ended'), late]), 'ended');
   assert.equal(await page.$$eval('.result, a.download', (nodes) => nodes.length), 0);
   assert.equal(await page.$eval('#progress-box', (box) => box.hidden), true);
   assert.equal(await page.$eval('#cancel', (button) => button.hidden), true);
