@@ -136,7 +136,9 @@ function refloomWorker() {
         FS.mkdir(RUN_FOLDER);
         FS.chdir(RUN_FOLDER);
         placeInput(FS, file, progress.read);
-        if (bibBytes) FS.writeFile(outputName, bibBytes);
+        // A .bib of the export's own name stands for the export itself,
+        // which the program refuses to write to, as it would on disk.
+        if (bibBytes && outputName !== file.name) FS.writeFile(outputName, bibBytes);
       });
       progress.fileDone(file.size);
       const output = bytesOfFile(run.program.FS, `${RUN_FOLDER}/${outputName}`);

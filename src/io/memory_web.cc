@@ -11,8 +11,7 @@
 
 namespace refloom {
 
-MappedMemory::MappedMemory(std::size_t size, bool hugePages)
-    : size_(mappedSize(size, hugePages)) {
+MappedMemory::MappedMemory(std::size_t size, bool hugePages) : size_(mappedSize(size, hugePages)) {
   data_ = static_cast<char*>(std::aligned_alloc(kPageSize, size_));
   if (data_ == nullptr) throw std::bad_alloc();
   std::memset(data_, 0, size_);

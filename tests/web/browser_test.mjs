@@ -117,7 +117,8 @@ function runNative(folder, args) {
 function nativeRuns(exports, options, bib) {
   const folder = fs.mkdtempSync(path.join(scratch, 'native-'));
   for (const file of exports) fs.symlinkSync(file, path.join(folder, path.basename(file)));
-  if (bib) fs.copyFileSync(bib.path, path.join(folder, bib.name));
+  const bibIsAnExport = bib && exports.some((file) => path.basename(file) === bib.name);
+  if (bib && !bibIsAnExport) fs.copyFileSync(bib.path, path.join(folder, bib.name));
   const runs = exports.map((file) => {
     const name = path.basename(file);
     const run = runNative(folder, [...options, name, ...(bib ? [bib.name] : [])]);
@@ -350,6 +351,7 @@ test('refusals: shown as the command prints them, nothing offered for download',
     { exports: ['paper.pdf.txt'] },
     { exports: ['medline.txt'] },
     { exports: ['export.txt'], bib: { path: path.join(fixtures, 'second-export.txt'), name: 'second-export.txt' } },
+    { exports: ['export.txt'], bib: { path: path.join(fixtures, 'export.txt'), name: 'export.txt' } },
   ];
   for (const { exports, bib } of cases) {
     const page = await openPage();
