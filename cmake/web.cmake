@@ -10,11 +10,8 @@
 # `cmake --build build-web` then leaves the static site in build-web/site/,
 # and `cpack` in build-web makes refloom-VERSION-web.zip of it.
 
-# Exceptions are caught as in the native builds: running out of memory is
-# reported, not a crash.
-target_compile_options(refloom_core PUBLIC -fexceptions)
+# (Every source is compiled with -fexceptions: see CMakeLists.txt.)
 target_link_options(refloom PRIVATE
-  -fexceptions
   # A factory, createRefloom(), that makes one fresh instance for each run,
   # whose main the worker calls with the command line's arguments.
   -sMODULARIZE=1 -sEXPORT_NAME=createRefloom -sINVOKE_RUN=0

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/citation_key.h"
-#include "convert/case_rules.h"
+#include "text/case_rules.h"
 #include "convert/complete_fields.h"
 #include "convert/name_case.h"
 #include "convert/shared_fields.h"

@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 
 namespace refloom {

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom::platform {
 
@@ -183,6 +183,10 @@ int takeBack(TakeBack& record) {
   }
   record.state = TakeBack::kFinished;
   return error;
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
 }
 
 }  // namespace refloom::platform

@@ -5,7 +5,7 @@
 // No signal reaches it and no other run shares its files: stopping a run
 // ends the worker, and its files, whole. The file calls are POSIX ones
 // (platform_posix.cc), which the browser's C library offers.
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom::platform {
 

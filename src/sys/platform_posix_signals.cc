@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom::platform {
 
