@@ -344,6 +344,30 @@ for (const options of [[], ['--full']]) {
   });
 }
 
+test('the options beyond --full and --quiet that the program has: as on the command line', async (t) => {
+  const help = runNative(scratch, ['--help']).stdout.toString();
+  // Each with what the page's control gives it, and a real export it shows on.
+  const extras = [{ option: ['--ascii'], control: '#ascii' },
+    { option: ['--max-authors', '2'], control: '#max-authors', value: '2' }]
+    .filter(({ option }) => help.includes(option[0]));
+  if (extras.length === 0) return t.skip('the program has neither --ascii nor --max-authors');
+  const files = [path.join(fixtures, 'export.txt'),
+    ...realExports.slice(0, 3).map((name) => path.join(realFolder, name))];
+  for (const { option, control, value } of extras) {
+    const page = await openPage();
+    if (value) await page.type(control, value);
+    else await page.click(control);
+    await (await page.$('#exports')).uploadFile(...files);
+    await convert(page);
+    const runs = nativeRuns(files, option);
+    await assertSameAsNative(page, runs);
+    for (const run of runs.filter((one) => one.bib)) {
+      assert.ok((await download(page, `${run.name}.bib`)).equals(run.bib), `${option}: ${run.name}.bib`);
+    }
+    await page.close();
+  }
+});
+
 test('refusals: shown as the command prints them, nothing offered for download', async () => {
   const cases = [
     { exports: ['utf16.txt'] },
