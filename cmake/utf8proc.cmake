@@ -7,7 +7,7 @@
 #
 # A cross build (Windows, the browser) has no such library to find: it
 # compiles utf8proc from the source folder REFLOOM_UTF8PROC_SOURCE_DIR
-# instead, which .ci/lib/utf8proc-source.sh unpacks from Debian's source
+# instead, which tools/fetch-utf8proc-source.sh unpacks from Debian's source
 # package of the very version the Linux build links, so all fold keys from
 # the same tables.
 
@@ -33,7 +33,7 @@ if(EMSCRIPTEN)
   message(FATAL_ERROR
     "The web build compiles utf8proc from its source: configure with "
     "-DREFLOOM_UTF8PROC_SOURCE_DIR=/path/to/utf8proc-2.8.0, which "
-    "bash .ci/lib/utf8proc-source.sh FOLDER unpacks from Debian's source package.")
+    "tools/fetch-utf8proc-source.sh FOLDER unpacks from Debian's source package.")
 endif()
 find_path(REFLOOM_UTF8PROC_INCLUDE_DIR utf8proc.h)
 find_library(REFLOOM_UTF8PROC_LIBRARY utf8proc)

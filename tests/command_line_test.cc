@@ -143,17 +143,25 @@ TEST(CommandLine, EntriesOnStandardOutputArriveWhole) {
   EXPECT_EQ(run.err, sampleCase("stdout"));
 }
 
-// A first line without the header is reported, and a record after it is
-// still converted; without a record the file is no export at all.
-TEST(CommandLine, WrongHeaderBeforeARecordIsReportedAndConverted) {
+// A first line without the header is warned about (standard output holds
+// only the key listing), and a record after it is still converted; without
+// a record the file is no export at all.
+TEST(CommandLine, WrongHeaderBeforeARecordIsWarnedAboutAndConverted) {
   testing::TempDir dir;
   testing::writeFile(dir / "notes.txt", "just some notes\nPT J\nAU SMITH, J\nPY 2001\nER\n");
-  const testing::ProcessResult run = testing::runRefloom({"-q", "notes.txt"}, dir.path());
+  const testing::ProcessResult run = testing::runRefloom({"notes.txt"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "just some notes\nERROR reading input file\n     just some notes\n\nsmith2001\n");
+  EXPECT_EQ(run.out, "smith2001\n");
+  EXPECT_TRUE(run.err.starts_with(
+      "refloom: warning: notes.txt: line 1: no FN header line; read as an export\n"
+      "refloom: warning: notes.txt: line 1: skipped, not inside a record\n"))
+      << run.err;
   EXPECT_EQ(testing::readFile(dir / "notes.txt.bib"),
             "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n");
+  const testing::ProcessResult quiet =
+      testing::runRefloom({"-q", "notes.txt", "quiet.bib"}, dir.path());
+  EXPECT_EQ(quiet.out, "smith2001\n");
+  EXPECT_EQ(quiet.err, "");
 
   testing::writeFile(dir / "plain.txt", "just some notes\n");
   const testing::ProcessResult refused = testing::runRefloom({"plain.txt"}, dir.path());

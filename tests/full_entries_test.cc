@@ -299,8 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, J}"}, {"title", "{T}"}, {"month", "jan"}})},
         FullCase{"SeasonGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD SPR\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
-        FullCase{"DateStartingWithTheYearGivesNoMonth",
+        FullCase{"DateStartingWithTheYearGivesTheMonthAfterIt",
                  "PT J\nAU SMITH, J\nTI T\nPD 2021 SEP 23\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"month", "sep"}})},
+        FullCase{"YearAloneGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD 2021\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
         // The article number stands in for the first page in any journal,
         // and only when there is no first page.

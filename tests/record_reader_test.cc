@@ -135,7 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Author", "Smith, J"}})},
         ReaderCase{"MonthIsTheFirstThreeCharacters", "PT J\nAU SMITH, J\nPD JAN 15\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Month", "Jan"}})},
-        ReaderCase{"MonthFromABareYear", "PT J\nAU SMITH, J\nPD 2005\nER\n",
+        // Newer exports put the year first: the month comes after it, and a
+        // year alone names none.
+        ReaderCase{"MonthAfterTheYear", "PT J\nAU SMITH, J\nPD 2025 MAR 17\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "Mar"}})},
+        ReaderCase{"MonthAfterTheYearWithoutDay", "PT J\nAU SMITH, J\nPD 2021 SEP\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "Sep"}})},
+        ReaderCase{"NoMonthFromABareYear", "PT J\nAU SMITH, J\nPD 2005\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}})},
+        ReaderCase{"NoMonthFromAYearAndSpace", "PT J\nAU SMITH, J\nPD 2005 \nER\n",
+                   bib("smith", {{"Author", "Smith, J"}})},
+        // Only four digits and a space are a leading year.
+        ReaderCase{"MonthFromADateOfOtherDigits", "PT J\nAU SMITH, J\nPD 20-05\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "20-"}})},
+        ReaderCase{"MonthFromAYearAndHyphen", "PT J\nAU SMITH, J\nPD 2005-06\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Month", "200"}})},
         ReaderCase{"EmptyYearLineEmptiesTheYear", "PT J\nAU SMITH, J\nPY 2001\nPY\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},

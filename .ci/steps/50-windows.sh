@@ -4,7 +4,8 @@
 # its outputs on the sample and on every real export (default and --full)
 # compared byte for byte with the Linux build's, and the release zip made.
 # utf8proc has no MinGW build in Debian: its source package, of the very
-# version the Linux build links, is compiled in (.ci/lib/utf8proc-source.sh).
+# version the Linux build links, is fetched by tools/fetch-utf8proc-source.sh
+# and compiled in.
 set -euo pipefail
 start=$SECONDS
 scratch=$(mktemp -d)
@@ -14,7 +15,7 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # --- utf8proc's source, the same version as the Linux build's library ----------
 # Unpacked inside the Windows build tree, which compiles it on every rebuild.
-utf8proc_source=$(bash .ci/lib/utf8proc-source.sh "$PWD/build-windows/utf8proc-source")
+utf8proc_source=$(bash tools/fetch-utf8proc-source.sh "$PWD/build-windows/utf8proc")
 
 # --- both builds ---------------------------------------------------------------------
 cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel

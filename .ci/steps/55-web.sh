@@ -17,7 +17,7 @@ trap 'rm -rf "$scratch"' EXIT
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # --- both builds ---------------------------------------------------------------------
-utf8proc_source=$(bash .ci/lib/utf8proc-source.sh "$root/build-web/utf8proc-source")
+utf8proc_source=$(bash tools/fetch-utf8proc-source.sh "$root/build-web/utf8proc")
 # The Linux build to compare with, in a directory of its own: the Windows
 # step builds beside this one.
 cmake -S . -B build-web-linux && cmake --build build-web-linux --parallel --target refloom

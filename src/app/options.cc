@@ -25,7 +25,7 @@ constexpr OptionRow kOptionTable[] = {
     {"-h", "--help", "print this text and exit", Effect::kHelp},
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
-    {"-f", "--full", "write complete entries of the type that fits each record", Effect::kFull},
+    {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 

@@ -66,22 +66,24 @@ struct Spelling {
   std::string_view ascii;
 };
 
-// The letters that have no decomposition but a usual ASCII spelling.
+// The small letters that have no decomposition but a usual ASCII spelling;
+// their capitals are found through Unicode's case mapping.
 constexpr Spelling kSpellings[] = {
-    {0xDF, "ss"},                  // ß
-    {0xC6, "ae"},  {0xE6, "ae"},   // Æ æ
-    {0x152, "oe"}, {0x153, "oe"},  // Œ œ
-    {0xD8, "o"},   {0xF8, "o"},    // Ø ø
-    {0x141, "l"},  {0x142, "l"},   // Ł ł
-    {0x110, "d"},  {0x111, "d"},   // Đ đ
-    {0xD0, "d"},   {0xF0, "d"},    // Ð ð
-    {0xDE, "th"},  {0xFE, "th"},   // Þ þ
-    {0x131, "i"},                  // ı
+    {0xDF, "ss"},   // ß (capital ẞ)
+    {0xE6, "ae"},   // æ
+    {0x153, "oe"},  // œ
+    {0xF8, "o"},    // ø
+    {0x142, "l"},   // ł
+    {0x111, "d"},   // đ
+    {0xF0, "d"},    // ð
+    {0xFE, "th"},   // þ
+    {0x131, "i"},   // ı
 };
 
 std::string_view spellingOf(utf8proc_int32_t codePoint) {
+  const utf8proc_int32_t small = utf8proc_tolower(codePoint);
   for (const Spelling& spelling : kSpellings) {
-    if (spelling.codePoint == codePoint) return spelling.ascii;
+    if (spelling.codePoint == small) return spelling.ascii;
   }
   return {};
 }
