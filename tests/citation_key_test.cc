@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportKeys, EmptyKeyOpensItsEntryWithTheLetter) {
   const testing::Conversion run =
       testing::convert(testing::exportOf("PT J\nAU \xEA\xB9\x80, J\nER\n"));
-  EXPECT_EQ(run.entries, "@article { a,\n     Author = {\xEA\xB9\x80, J}\n}\n\n");
+  EXPECT_EQ(run.entries, "@article { a,\n     Author = {{\\relax{}\xEA\xB9\x80}, J}\n}\n\n");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ struct OptionCase {
   bool quiet = false;
   std::string unknown = "";
   bool full = false;
+  bool ascii = false;
 };
 
 TEST(ParseOptions, Table) {
@@ -56,6 +57,12 @@ TEST(ParseOptions, Table) {
       {{"-f"}, Action::kUsage, {}, false, "", true},
       {{"-ff", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-ff"},
       {{"--Full", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "--Full"},
+      // --ascii, with or without --full; it has no short name.
+      {{"--ascii", "in.txt"}, Action::kConvert, {"in.txt"}, false, "", false, true},
+      {{"in.txt", "-f", "--ascii"}, Action::kConvert, {"in.txt"}, false, "", true, true},
+      {{"--", "--ascii"}, Action::kConvert, {"--ascii"}},
+      {{"--ASCII", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "--ASCII"},
+      {{"-a", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-a"},
   };
   for (const OptionCase& c : cases) {
     std::string line;
@@ -67,6 +74,7 @@ TEST(ParseOptions, Table) {
     EXPECT_EQ(options.quiet, c.quiet);
     EXPECT_EQ(options.unknownOption, c.unknown);
     EXPECT_EQ(options.full, c.full);
+    EXPECT_EQ(options.ascii, c.ascii);
   }
 }
 

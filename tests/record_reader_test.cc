@@ -161,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Author", "Smith, J"}})},
         // In names the text commands go unbraced, which biber reads even at
         // the start of a name part; the key loses the bytes.
-        ReaderCase{"TextCommandsInNamesAreUnbraced",
-                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\nTI A^B\nER\n",
+        // A name word that begins with one is braced whole after \relax,
+        // one letter to BibTeX; within a word they are unbraced.
+        ReaderCase{"TextCommandsInNamesAreUnbracedInTheirWord",
+                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\n   X^Y, Z\nTI A^B\nER\n",
                    bib("5cinput", {{"Title", "A{\\textasciicircum}b"},
-                                   {"Author", "\\textasciicircum{}\\textasciicircum{}5Cinput, A "
-                                              "and Doe, \\textbraceleft{}B\\textbraceright{}"
-                                              "\\textasciitilde{}"}})},
+                                   {"Author", "{\\relax\\textasciicircum{}\\textasciicircum{}5Cinput}, A "
+                                              "and Doe, {\\relax\\textbraceleft{}B\\textbraceright{}"
+                                              "\\textasciitilde{}} and X\\textasciicircum{}Y, Z"}})},
         // Then every value loses the control bytes that stop pdflatex;
         // tab and a CR inside a line stay.
         ReaderCase{"ControlBytesLeaveEveryValue",
@@ -228,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"BytesAboveAsciiAreCopiedNulIsDropped",
                    "PT J\nAU \xC3\x85STR\xC3\x96M, J\nTI A\0B \xFF\nER\n"s,
                    bib("astrom", {{"Title", "Ab \xFF"s},
-                                                {"Author", "\xC3\x85str\xC3\x96m, J"}})}),
+                                  {"Author", "{\\relax{}\xC3\x85}str{\\relax{}\xC3\x96}m, J"}})}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NonJournalRecords, AreReportedWithTheirTypeAndListedWithoutEntry) {

@@ -172,6 +172,7 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
                                      const std::string& inputName, const Options& options) {
   RunSetting setting;
   if (options.full) setting.profile = &kFullProfile;
+  setting.ascii = options.ascii;
   KeySet keysInOutput;
   // Only a profile that writes no paper twice needs the output's papers.
   AccessionIndex accessionsInOutput;

@@ -11,7 +11,7 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
@@ -26,6 +26,7 @@ constexpr OptionRow kOptionTable[] = {
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
+    {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
@@ -89,6 +90,9 @@ Options parseOptions(int argc, const char* const* argv) {
         break;
       case Effect::kFull:
         options.full = true;
+        break;
+      case Effect::kAscii:
+        options.ascii = true;
         break;
       case Effect::kEndOfOptions:
         optionsEnded = true;

@@ -19,6 +19,7 @@ struct Options {
   Action action = Action::kConvert;
   bool quiet = false;           // -q, --quiet: no warnings
   bool full = false;            // -f, --full: complete entries of every record type
+  bool ascii = false;           // --ascii: characters outside ASCII as LaTeX commands
   std::string unknownOption;    // the first unknown option, as given
   std::vector<std::string> operands;
 };

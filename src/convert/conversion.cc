@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
@@ -236,6 +237,16 @@ InputKind kindOfLines(InputStream& in, std::size_t from) {
   return InputKind::kNotAnExport;
 }
 
+// Tells the user of each character written as it is for want of a command.
+void reportUnwritten(const UnwrittenCharacters& unwritten, const RunSetting& setting) {
+  for (const char32_t codePoint : unwritten.inOrder()) {
+    std::string text{setting.warnings.inputName()};
+    text.append(": ").append(codePointName(codePoint));
+    text.append(" has no LaTeX command; written as it is");
+    setting.warnings.say(text);
+  }
+}
+
 }  // namespace
 
 InputKind kindOfInput(InputStream& in) {
@@ -273,7 +284,9 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
   initRead(in, console, setting.warnings);
 
-  RecordList records(*setting.profile->layout);
+  UnwrittenCharacters unwritten;
+  const Characters characters = setting.ascii ? Characters::kAscii : setting.profile->characters;
+  RecordList records(*setting.profile->layout, {characters, &unwritten});
   RawRecord raw;
   ArticleRecord record;
   RepeatedPapers repeats(setting);
@@ -285,6 +298,7 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
   repeats.report(keys);
+  reportUnwritten(unwritten, setting);
 
   std::string keyLine;
   std::string opening;

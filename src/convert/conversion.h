@@ -23,6 +23,8 @@ struct RunSetting {
   const AccessionIndex* accessionsInOutput = nullptr;
   std::string_view outputName;                // as the user named it, for warnings
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
+  // Every character outside ASCII written as a LaTeX command (--ascii).
+  bool ascii = false;
 };
 
 // What the start of an input shows it to be.
