@@ -158,6 +158,7 @@ void initRead(InputStream& in, OutputSink& console, const Warnings& warnings) {
   in.skipPrefix(kByteOrderMark);
   std::size_t next = 0;
   const std::string_view first = in.peekLineAt(0, next);
+  if (in.overran()) return;  // a first line too long, reported as the run fails
   if (!first.starts_with(kHeaderStart)) {
     warnings.sayAtLine(1, "no FN header line; read as an export");
     return;
@@ -202,7 +203,7 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
     initRead(in, console, warnings[i]);
     trailingEmptyKey = readRecords(in, console, profile, warnings[i], i, records, repeats,
                                    counted, raw, record);
-    if (in.readError() != 0) return 1;
+    if (in.readError() != 0 || in.overran()) return 1;
     unwrittenBy.push_back(unwritten.inOrder().size());
   }
 

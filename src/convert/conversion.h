@@ -76,7 +76,8 @@ struct RunCounts {
 // written earlier in the run (see RepeatedPapers) gets no key line, no key
 // and no entry, and a warning. Warnings of an input name it, from
 // `setting.warnings`. Returns the exit status: 0, or 1 when an input failed
-// to read (then no key or entry is written). Each entry reaches `entries` in
+// to read or held a line or record longer than it reads (then no key or
+// entry is written). Each entry reaches `entries` in
 // two writes: its opening ("@article { " or the like) with the key, then the
 // rest of the entry up to its closing "}\n\n". `counts`, when given, gets
 // what was written.

@@ -75,9 +75,7 @@ RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharact
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
   written_.clear();
   appendEscaped(written_, accession);
-  const std::string_view trimmed = trimmedAccession(written_);
-  // The scanner keeps no longer value, so such a paper is never compared.
-  return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};
+  return trimmedAccession(written_);
 }
 
 void RepeatedPapers::expect(const RawRecord& raw) {
