@@ -64,11 +64,19 @@ std::optional<PaperField> paperFieldNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// Bytes are gathered eight to a word and each word mixed into both lanes.
 void ValueDigest::mix(unsigned char byte) {
-  low_ = (low_ ^ byte) * 0x100000001B3ull;
-  high_ = (high_ + byte + 1) * 0x9E3779B97F4A7C15ull;
-  high_ ^= high_ >> 29;
+  word_ |= std::uint64_t{byte} << (8 * (size_ % 8));
   ++size_;
+  if (size_ % 8 == 0) mixWord();
+}
+
+void ValueDigest::mixWord() {
+  low_ = (low_ ^ word_) * 0x100000001B3ull;
+  low_ ^= low_ >> 31;
+  high_ = (high_ + word_ + 1) * 0x9E3779B97F4A7C15ull;
+  high_ ^= high_ >> 29;
+  word_ = 0;
 }
 
 void ValueDigest::feed(std::string_view bytes) {
@@ -84,6 +92,7 @@ void ValueDigest::feed(std::string_view bytes) {
 }
 
 PaperDigest ValueDigest::finish() {
+  if (size_ % 8 != 0) mixWord();
   const PaperDigest digest{finalMix(low_ ^ size_), finalMix(high_ + (low_ << 1 | 1))};
   *this = ValueDigest();
   return digest;

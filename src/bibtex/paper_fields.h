@@ -48,9 +48,11 @@ class ValueDigest {
 
  private:
   void mix(unsigned char byte);
+  void mixWord();
 
   std::uint64_t low_ = 0;
   std::uint64_t high_ = 0;
+  std::uint64_t word_ = 0;  // the bytes since the last whole word
   std::uint64_t size_ = 0;  // bytes mixed, a kept space included
   bool spacePending_ = false;
 };
