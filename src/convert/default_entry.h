@@ -3,6 +3,7 @@
 // How the default run makes an @article entry's fields from a journal record.
 #pragma once
 
+#include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "bibtex/article_record.h"
 
@@ -11,6 +12,6 @@ namespace refloom {
 // Fills the empty `record` from `raw` (taking strings out of it): the shared
 // fields, the month (the first three bytes of PD), the pages, the keywords,
 // the mixed case of keywords, source title, title and month, and the key.
-void buildDefaultEntry(RawRecord& raw, ArticleRecord& record);
+void buildDefaultEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
 
 }  // namespace refloom

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "isi/record_reader.h"
 #include "bibtex/article_record.h"
@@ -16,14 +17,17 @@ namespace refloom {
 
 struct Profile {
   ReadProfile read;
-  // Fills the empty `record` from `raw`, taking strings out of `raw`.
-  void (*buildEntry)(RawRecord& raw, ArticleRecord& record);
+  // Fills the empty `record` from `raw`, taking strings out of `raw`, as
+  // `choices` asks.
+  void (*buildEntry)(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
   const EntryLayout* layout;
   // The record text that tells one paper from another, as the layout writes
   // it in `library`: a record whose paper is in the output file already, or
   // was written earlier in the run, is not written again. None: every record
   // is written, and the output's accession numbers are not read.
   RecordText accession = nullptr;
+  // The user's choices for every entry; a run copies a profile to set them.
+  EntryChoices choices = {};
 };
 
 // @article entries of journal records with an author.
