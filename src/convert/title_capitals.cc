@@ -239,12 +239,24 @@ bool holdsDigit(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return ascii::isDigit(c); });
 }
 
-// Whether `text` ends in '+' or '-' after a letter or a digit: an ion's
-// charge ("Kr+", "Ca2+", "Cl-").
-bool endsWithSign(std::string_view text) {
+// Whether `text` is written as a chemical formula: element symbols (a
+// capital and at most one small letter) and digits ("Ca2", "NO3", "Kr").
+bool isFormula(std::string_view text) {
+  if (text.empty() || !ascii::isUpper(text[0])) return false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (ascii::isUpper(c) || ascii::isDigit(c)) continue;
+    if (!ascii::isLower(c) || !ascii::isUpper(text[at - 1])) return false;
+  }
+  return true;
+}
+
+// Whether `text` is an ion: a formula with its charge, '+' or '-', at the
+// end ("Kr+", "Ca2+", "Cl-"). A word of other letters before a hyphen is a
+// compound cut short ("Pre- and post-war", "Oil-, Perfume-"), not an ion.
+bool isIon(std::string_view text) {
   if (text.size() < 2 || (text.back() != '+' && text.back() != '-')) return false;
-  const char before = text[text.size() - 2];
-  return isAsciiLetterOrDigit(before) || static_cast<unsigned char>(before) >= 0x80;
+  return isFormula(text.substr(0, text.size() - 1));
 }
 
 // In sentence case every capital is meant, so a word holding one is braced
@@ -253,7 +265,7 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
                  bool sentenceCase) {
   const std::string_view core = textOf(title, words[index].core);
   if (hasCapitalAfterLetterOrDigit(core)) return true;
-  if (ascii::holdsUpper(core) && (holdsDigit(core) || endsWithSign(core))) return true;
+  if (isIon(core) || (ascii::holdsUpper(core) && holdsDigit(core))) return true;
   if (!sentenceCase) return false;
   const std::size_t capitals = ascii::countUpper(core);
   if (capitals == 0) return false;
@@ -261,7 +273,7 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
 }
 
 // The words a title in capitals lowers, as journal names do, where they do
-// not begin it or a subtitle.
+// not begin it, a subtitle or a sentence.
 constexpr std::string_view kFunctionWords[] = {"of", "and", "on", "the", "in", "for", "to",
                                                "a",  "an",  "at", "by",  "with", "from"};
 
@@ -316,11 +328,12 @@ void titleInCapitals(std::string_view casedTitle, std::string& out) {
     const std::string_view word = textOf(title, core);
     if (!subtitleStarts && isFunctionWord(word)) {
       for (std::size_t i = core.begin; i < core.end; ++i) title[i] = ascii::toLower(title[i]);
-    } else if (const std::string_view form = knownForm(word); !form.empty()) {
+    } else if (const std::string_view form = knownForm(word); form.size() >= 3) {
       std::copy(form.begin(), form.end(), title.begin() + static_cast<std::ptrdiff_t>(core.begin));
       if (ascii::holdsUpper(form.substr(1))) braced.push_back(core);
     }
-    subtitleStarts = title[whole.end - 1] == ':';
+    const char last = title[whole.end - 1];
+    subtitleStarts = last == ':' || last == '.' || last == '?' || last == '!';
     at = whole.end;
   }
   std::size_t written = 0;

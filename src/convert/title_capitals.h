@@ -27,9 +27,10 @@ bool hasOwnCase(std::string_view title);
 //    ("RIS", "MU-MIMO", "CoPt", "mRNA", "TiO2"), or after a mark other than a
 //    dash that follows a letter or a digit ("R&D", "Co/Pd", "(15)N"); a
 //    capital after a hyphen ("X-Ray", "Anti-Realists") is not enough;
-//  - a word holding an ASCII capital and a digit ("L1(0)", "Covid-19"), or
-//    one holding an ASCII capital that ends in '+' or '-' after a letter or
-//    a digit ("Kr+", "Ca2+", "Cl-"): a style would lower the capital;
+//  - a word holding an ASCII capital and a digit ("L1(0)", "Covid-19"), and
+//    an ion, a formula of element symbols and digits that ends in '+' or '-'
+//    ("Kr+", "Ca2+", "Cl-"; not the "Pre-" of "Pre- and Post-War"): a style
+//    would lower the capital;
 //  - in a title in sentence case (fewer than three quarters of its words of
 //    four or more letters begin with a capital), every word holding a capital
 //    ("Saccharomyces", "non-Gaussian"), except a word whose only capital is
@@ -55,10 +56,12 @@ void protectedTitle(std::string_view title, std::string& out);
 // given each word a capital and lowered the rest (`casedTitle`: "Pumps Of
 // The Ieee: A Study"): the words of, and, on, the, in, for, to, a, an, at,
 // by, with and from lowered, but for the first word and the first after a
-// colon, as journal names have them ("Pumps of the Ieee: A Study"); a
-// society or other name that nameCase knows in its own form written so, in
-// braces when it holds a capital after its first letter ("{IEEE}"). The
-// value comes escaped, as from protectedTitle. `out` is set to it.
+// word that ends in a colon, a full stop, '?' or '!', as journal names have
+// them ("Pumps of the Ieee: A Study"); a society or other name of three or
+// more letters that nameCase knows in its own form written so, in braces
+// when it holds a capital after its first letter ("{IEEE}"; the shorter
+// ones, "AS", "AG", "SA", are words or symbols in a title). The value comes
+// escaped, as from protectedTitle. `out` is set to it.
 void titleInCapitals(std::string_view casedTitle, std::string& out);
 
 }  // namespace refloom
