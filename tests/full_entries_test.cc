@@ -447,6 +447,30 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"PageSpanGivesThePages", "PT J\nAU SMITH, J\nTI T\nPS 253-260\nER\n",
                  entry("article", "smith",
                        {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{253--260}"}})},
+        // AF spelt in ASCII takes the accents of AU where the surnames agree
+        // once folded; the key still comes from AU.
+        FullCase{"FullNamesTakeTheAccentsOfAu",
+                 "PT J\nAU Bj\xC3\xB6rnson, E\n   DEMIR, \xC3\x96T\n   M\xC3\xBCller, J\n"
+                 "AF Bjornson, Emil\n   Demir, Ozlem Tugfe\n   Mueller, Johann\nTI T\nER\n",
+                 entry("article", "bjornson",
+                       {{"author",
+                         "{Bj\xC3\xB6rnson, Emil and Demir, \xC3\x96zlem Tugfe and Mueller, Johann}"},
+                        {"title", "{T}"}})},
+        // An end page "+" (and later pages) follows the first page; a "+"
+        // within an end page is a page like any other.
+        FullCase{"EndPagePlusFollowsTheFirstPage", "PT J\nAU SMITH, J\nTI T\nBP 3\nEP +\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{3+}"}})},
+        FullCase{"EndPagePlusPaddedFollowsTheFirstPage",
+                 "PT J\nAU SMITH, J\nTI T\nBP S12\nEP + \nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{S12+}"}})},
+        FullCase{"EndPageHoldingAPlusIsARange", "PT J\nAU SMITH, J\nTI T\nBP 3\nEP 5+\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{3--5+}"}})},
+        FullCase{"EndPagePlusWithoutAFirstPage", "PT J\nAU SMITH, J\nTI T\nEP +\nPS 170\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{170}"}})},
         FullCase{"OnePageSpan", "PT J\nAU SMITH, J\nTI T\nPS 170\nAR 9\nER\n",
                  entry("article", "smith",
                        {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{170}"}})},
