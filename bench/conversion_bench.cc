@@ -24,7 +24,7 @@
 #include "bibtex/key_suffixes.h"
 #include "convert/conversion.h"
 #include "convert/name_case.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 #include "isi/input_stream.h"
 
 #ifndef REFLOOM_BENCH_SOURCE_DIR

@@ -46,7 +46,7 @@
 #include "bibtex/taken_keys.h"
 #include "isi/input_stream.h"
 #include "bibtex/article_record.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 namespace {
 

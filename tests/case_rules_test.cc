@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "convert/case_rules.h"
+#include "text/case_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 #include "convert/title_capitals.h"

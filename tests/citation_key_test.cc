@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/ascii_letters.h"
+#include "text/ascii_letters.h"
 #include "test_support.h"
 
 namespace refloom {

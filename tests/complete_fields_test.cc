@@ -170,7 +170,10 @@ TEST(DoiLink, OnlyWhatAResolverNeedsIsEncoded) {
       {"10.1002/(SICI)1097-4636(199603)31:3<343::AID-JBM7>3.0.CO;2-#",
        "10.1002/(SICI)1097-4636(199603)31:3<343::AID-JBM7>3.0.CO;2-%23"},
       {"a{b}c\\d%e#f g", "a%7Bb%7Dc%5Cd%25e%23f%20g"},
-      {"&_$^~[]\xC3\xA9", "&_$^~[]\xC3\xA9"},
+      {"&_$~[]\xC3\xA9", "&_$~[]\xC3\xA9"},
+      // No ^^ sequence is left for TeX to read as \ { } or any other byte.
+      {"10.1000/^^5cinput^^7b/etc/passwd^^7d", "10.1000/%5E%5E5cinput%5E%5E7b/etc/passwd%5E%5E7d"},
+      {"^^^^005c^^;^", "%5E%5E%5E%5E005c%5E%5E;%5E"},
       // Padding at the end goes, control bytes as from every value.
       {"10.1/x\x01\x7f  \t", "10.1/x"},
       {"", ""},
@@ -199,6 +202,40 @@ TEST(IsEnglish, AnyCaseAndPadding) {
   }
   for (const char* other : {"", "German", "English; French", "Englisch", "Eng lish", "Englishx"}) {
     EXPECT_FALSE(isEnglish(other)) << other;
+  }
+}
+
+// LA as biblatex takes it: each language of a ";" list that is letters,
+// spaces and hyphens alone, joined by " and "; anything else left out.
+TEST(WrittenLanguages, OnlyWhatBiblatexTakes) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"German", "German"},
+      {"Serbo-Croatian", "Serbo-Croatian"},
+      {" Old  Norse \t", "Old  Norse"},
+      {"German; French", "German and French"},
+      {"English; French", "English and French"},
+      {"German;;French;", "German and French"},
+      {"German & French", ""},
+      {"German & French; Dutch", "Dutch"},
+      {"Fran\xC3\xA7"
+       "ais; Latin",
+       "Latin"},
+      {"German\\relax", ""},
+      {"German{}", ""},
+      {"Greek^^5c", ""},
+      {"Klingon 2", ""},
+      {"German\tSwiss", ""},
+      {"English", ""},
+      {" ENGLISH ", ""},
+      {"English; ", ""},
+      {"; ;", ""},
+      {"", ""},
+  };
+  // One field string for every case, as a run reuses it record after record.
+  std::string language = "Left over";
+  for (const auto& [given, want] : cases) {
+    writtenLanguages(given, language);
+    EXPECT_EQ(language, want) << given;
   }
 }
 

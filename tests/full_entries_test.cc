@@ -434,14 +434,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"booktitle", "{Proc of the IEEE Conf}"}})},
-        // The doi as a link: only { } \ % # and the space encoded, no TeX
+        // The doi as a link: only { } \ % # ^ and the space encoded, no TeX
         // escapes; control bytes go as from every value.
         FullCase{"DoiIsWrittenAsALink",
                  "PT J\nAU SMITH, J\nTI T\nDI 10.1002/(SICI)_1%{x}\\#a b&c~d^e$\x01\nER\n",
                  entry("article", "smith",
                        {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
-                        {"doi", "{10.1002/(SICI)_1%25%7Bx%7D%5C%23a%20b&c~d^e$}"}})},
+                        {"doi", "{10.1002/(SICI)_1%25%7Bx%7D%5C%23a%20b&c~d%5Ee$}"}})},
         // Pages from the page span when there is no first page; a range's
         // hyphen doubled.
         FullCase{"PageSpanGivesThePages", "PT J\nAU SMITH, J\nTI T\nPS 253-260\nER\n",
@@ -479,14 +479,20 @@ INSTANTIATE_TEST_SUITE_P(
                  entry("article", "smith",
                        {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
         // English, in any case and padding, is not written; other languages
-        // are.
+        // are, a ";" list as biblatex's list.
         FullCase{"EnglishIsNotWritten", "PT J\nAU SMITH, J\nTI T\nLA  eNGLISH \t\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         FullCase{"OtherLanguagesAreWritten", "PT J\nAU SMITH, J\nTI T\nLA English; French\nER\n",
                  entry("article", "smith",
                        {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
-                        {"language", "{English; French}"}})}),
+                        {"language", "{English and French}"}})},
+        // A language biblatex cannot take is left out; the rest of the entry
+        // is written.
+        FullCase{"LanguageWithOtherBytesIsLeftOut",
+                 "PT J\nAU SMITH, J\nTI T\nLA German & French\nPY 2001\nER\n",
+                 entry("article", "smith2001",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"year", "{2001}"}})}),
     [](const auto& info) { return info.param.name; });
 
 // Records with neither author, group author nor title are listed but not

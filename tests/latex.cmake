@@ -283,6 +283,42 @@ foreach(fixture IN LISTS refloom_latex_crafted)
   endforeach()
 endforeach()
 
+# Crafted exports of what only complete entries hold (tests/fixtures/
+# crafted-full): DOIs that TeX would read as commands reading or writing
+# files, old serial-item DOIs ending "CO;2-#", and languages that would stop
+# biblatex. Each is converted with --full and typeset in the styles listed
+# with it, checked as the crafted exports above. Each item is
+# "<fixture>|<styles>[|<option of latex_crafted_check.sh>]". plainnat-nourl
+# is plainnat without the url package, which prints a doi as text: there a
+# DOI holding % (as each encoded byte is written) stops the bibliography, as
+# plainnat warns, so TeX errors are allowed, but no file may be read or
+# written.
+set(refloom_latex_crafted_full_cases
+  "doi-payloads|plain alpha plainnat plain-lualatex alpha-lualatex plainnat-lualatex biblatex biblatex-pdflatex"
+  "doi-payloads|plainnat-nourl plainnat-nourl-lualatex|--tex-errors-allowed"
+  "doi-sici|plainnat plainnat-lualatex biblatex biblatex-pdflatex"
+  "language|plain alpha plainnat biblatex biblatex-pdflatex"
+)
+foreach(case IN LISTS refloom_latex_crafted_full_cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 fixture_stem)
+  list(GET parts 1 case_styles)
+  separate_arguments(case_styles)
+  set(case_options)
+  list(LENGTH parts part_count)
+  if(part_count GREATER 2)
+    list(GET parts 2 case_options)
+  endif()
+  foreach(style IN LISTS case_styles)
+    set(test_name latex.crafted.${fixture_stem}.${style}.full)
+    add_test(NAME ${test_name}
+             COMMAND bash ${refloom_latex_scripts}/latex_crafted_check.sh --full ${case_options}
+                     $<TARGET_FILE:refloom>
+                     ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/crafted-full/${fixture_stem}.txt ${style})
+    refloom_latex_test_properties(${test_name} ${style})
+  endforeach()
+endforeach()
+
 # The export with surnames outside ASCII (Åstrand, Ågren, Dahlström,
 # Chávez-Caiza), cited by the ASCII keys worked out from the rule users are
 # told; skipped when the export is missing.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "io/memory.h"
+#include "sys/memory.h"
 #include "bibtex/entry_layout.h"
 
 namespace refloom {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/key_suffixes.h"
 #include "test_support.h"
 

@@ -24,7 +24,7 @@
 
 #include "convert/conversion.h"
 #include "isi/input_stream.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 #ifndef _WIN32
 extern char** environ;

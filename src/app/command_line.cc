@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/command_line.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
@@ -15,11 +13,11 @@
 #include "convert/conversion.h"
 #include "app/options.h"
 #include "bibtex/taken_keys.h"
-#include "io/output_transaction.h"
-#include "io/platform.h"
-#include "io/status.h"
+#include "out/output_transaction.h"
+#include "sys/platform.h"
+#include "sys/status.h"
 #include "isi/input_stream.h"
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 namespace refloom {
 
@@ -85,7 +83,7 @@ int report(const Status& status, std::string_view name) {
 // Yields `status` once `text` is on standard output, or reports the failed
 // write and yields the failure status.
 int printThenExit(std::string_view text, int status) {
-  FileSink out(STDOUT_FILENO);
+  FileSink out(platform::kStandardOutput);
   out.write(text);
   out.flush();
   if (out.error() != 0) return fail("cannot write ", kStandardOutputName, out.error());
@@ -144,8 +142,8 @@ struct Failure {
 // The sinks of a run, made before the output file is opened, so that
 // running out of memory then leaves no empty file behind.
 struct RunSinks {
-  FileSink errors{STDERR_FILENO};
-  FileSink standardOutput{STDOUT_FILENO};
+  FileSink errors{platform::kStandardError};
+  FileSink standardOutput{platform::kStandardOutput};
   FileSink entriesFile{-1};
   NoticingSink entries{entriesFile};
   FileSink* console = &standardOutput;
@@ -185,7 +183,7 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
     }
   }
   // Entries written to standard output must not be broken up by the listing.
-  if (output.isSameFileAs(STDOUT_FILENO)) sinks.console = &sinks.errors;
+  if (output.isSameFileAs(platform::kStandardOutput)) sinks.console = &sinks.errors;
   if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
   setting.keysInOutput = &keysInOutput;
   setting.accessionsInOutput = accessions;

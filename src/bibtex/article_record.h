@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 namespace refloom {
 

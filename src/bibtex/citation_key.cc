@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/ascii.h"
-#include "convert/ascii_letters.h"
-#include "convert/case_rules.h"
+#include "text/ascii.h"
+#include "text/ascii_letters.h"
+#include "text/case_rules.h"
 
 namespace refloom {
 

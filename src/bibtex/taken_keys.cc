@@ -6,7 +6,7 @@
 #include <array>
 #include <cstring>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/key_suffixes.h"
 
 namespace refloom {

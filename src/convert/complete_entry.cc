@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/citation_key.h"
-#include "convert/case_rules.h"
+#include "text/case_rules.h"
 #include "convert/complete_fields.h"
 #include "convert/name_case.h"
 #include "convert/shared_fields.h"
@@ -157,7 +157,7 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record, std::size_t maxNa
   record.address.swap(raw[Slot::kPublisherCity]);
   caseNames(raw, record);
   record.shortJournal.swap(raw[Slot::kJournalAbbreviation]);
-  if (!isEnglish(raw[Slot::kLanguage])) record.language.swap(raw[Slot::kLanguage]);
+  writtenLanguages(raw[Slot::kLanguage], record.language);
   record.isbn.assign(firstIsbn(raw[Slot::kIsbns]));
   record.issn.assign(withoutTrailingBlanks(raw[Slot::kIssn]));
   record.doi = doiLink(raw[Slot::kDoi]);

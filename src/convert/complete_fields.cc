@@ -8,7 +8,7 @@
 #include <span>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_spelling.h"
 #include "convert/shared_fields.h"
@@ -116,7 +116,9 @@ void appendFullFormName(std::string& out, std::string_view name) {
   appendSpaced(out, rest);
 }
 
-// What a resolver needs written as %XX in a DOI; empty for any other byte.
+// What a DOI needs written as %XX, as a link and so that TeX reads no
+// markup in it; empty for any other byte. With ^ encoded no ^^ sequence
+// (TeX's way of writing any byte, \ { } among them) is left.
 std::string_view percentEncoded(char byte) {
   switch (byte) {
     case '{':
@@ -129,11 +131,22 @@ std::string_view percentEncoded(char byte) {
       return "%25";
     case '#':
       return "%23";
+    case '^':
+      return "%5E";
     case ' ':
       return "%20";
     default:
       return {};
   }
+}
+
+// Whether biblatex can take `name` as one language: it looks each up by
+// name (\csname), where a byte other than an ASCII letter, a space or a
+// hyphen may stop TeX ("German {\&} French": "Missing \endcsname").
+bool isPlainLanguageName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char byte) {
+    return ascii::isLetter(byte) || byte == ' ' || byte == '-';
+  });
 }
 
 }  // namespace
@@ -289,6 +302,22 @@ std::string pagesOfSpan(std::string_view span) {
 
 bool isEnglish(std::string_view language) {
   return ascii::equalsIgnoringCase(trimmed(language), "english");
+}
+
+void writtenLanguages(std::string_view language, std::string& out) {
+  out.clear();
+  if (isEnglish(language)) return;  // the usual record, at no cost
+  for (;;) {
+    const std::size_t end = language.find(';');
+    const std::string_view name = trimmed(language.substr(0, end));
+    if (isPlainLanguageName(name)) {
+      if (!out.empty()) out.append(" and ");
+      out.append(name);
+    }
+    if (end == std::string_view::npos) break;
+    language.remove_prefix(end + 1);
+  }
+  if (isEnglish(out)) out.clear();
 }
 
 }  // namespace refloom

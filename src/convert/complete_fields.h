@@ -71,7 +71,8 @@ std::string editorNames(std::string_view names, std::size_t maxNames = 0);
 
 // The doi value as a link reads it: the DI bytes as they are, but for the
 // blanks that pad them at the end and the control bytes every value loses,
-// with only `{ } \ % #` and the space written %7B %7D %5C %25 %23 %20.
+// with only `{ } \ % # ^` and the space written %7B %7D %5C %25 %23 %5E
+// %20, so that no DOI reads as TeX markup in a style that prints it as text.
 // The value is ready to write (ValueForm::kEscaped).
 std::string doiLink(std::string_view doi);
 
@@ -81,5 +82,14 @@ std::string pagesOfSpan(std::string_view span);
 
 // Whether a language (LA) is English, in any case and padding.
 bool isEnglish(std::string_view language);
+
+// The language field from LA, in a form biblatex takes: the languages of a
+// list separated by ";" ("German; French"), each without its padding,
+// joined by " and " as biblatex's list fields are ("German and French").
+// A language holding a byte other than an ASCII letter, a space or a
+// hyphen is left out ("German & French", a letter outside ASCII), and so
+// is English alone. `out` is set to the field (empty for none), its storage
+// reused.
+void writtenLanguages(std::string_view language, std::string& out);
 
 }  // namespace refloom

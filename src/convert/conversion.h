@@ -9,8 +9,8 @@
 #include "bibtex/taken_keys.h"
 #include "isi/input_stream.h"
 #include "bibtex/article_record.h"
-#include "io/output_sink.h"
-#include "io/warnings.h"
+#include "sys/output_sink.h"
+#include "sys/warnings.h"
 
 namespace refloom {
 

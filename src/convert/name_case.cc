@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 
 namespace refloom {
 

@@ -2,41 +2,15 @@
 // SPDX-License-Identifier: MIT
 #include "convert/name_spelling.h"
 
-#include <utf8proc.h>
-
 #include <vector>
 
-#include "base/ascii.h"
-#include "convert/ascii_letters.h"
+#include "text/ascii.h"
+#include "text/ascii_letters.h"
+#include "text/characters.h"
 
 namespace refloom {
 
 namespace {
-
-// One character of a name: its bytes, and its code point (-1 for a byte
-// that begins no well-formed UTF-8 sequence).
-struct Character {
-  std::string_view bytes;
-  utf8proc_int32_t codePoint;
-};
-
-Character characterAt(std::string_view text, std::size_t at) {
-  utf8proc_int32_t codePoint = -1;
-  const auto* start = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at);
-  const utf8proc_ssize_t size =
-      utf8proc_iterate(start, static_cast<utf8proc_ssize_t>(text.size() - at), &codePoint);
-  if (size <= 0) return {text.substr(at, 1), -1};
-  return {text.substr(at, static_cast<std::size_t>(size)), codePoint};
-}
-
-template <typename Visit>
-void forEachCharacter(std::string_view text, Visit visit) {
-  for (std::size_t at = 0; at < text.size();) {
-    const Character character = characterAt(text, at);
-    visit(character);
-    at += character.bytes.size();
-  }
-}
 
 std::string folded(std::string_view text) {
   std::string letters(text);
@@ -49,30 +23,6 @@ bool holdsNonAscii(std::string_view text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
   return false;
-}
-
-bool isCapital(const Character& character) {
-  if (character.bytes.size() == 1) return ascii::isUpper(character.bytes[0]);
-  return character.codePoint >= 0 && utf8proc_isupper(character.codePoint);
-}
-
-// `character` in capitals or not, as `capital` says: ASCII letters by
-// ASCII, others by Unicode's simple case mappings.
-void appendInCase(std::string& out, const Character& character, bool capital) {
-  if (character.bytes.size() == 1) {
-    const char c = character.bytes[0];
-    out.push_back(capital ? ascii::toUpper(c) : ascii::toLower(c));
-    return;
-  }
-  if (character.codePoint < 0) {
-    out.append(character.bytes);
-    return;
-  }
-  const utf8proc_int32_t mapped =
-      capital ? utf8proc_toupper(character.codePoint) : utf8proc_tolower(character.codePoint);
-  utf8proc_uint8_t encoded[4];
-  const utf8proc_ssize_t size = utf8proc_encode_char(mapped, encoded);
-  out.append(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(size));
 }
 
 // For each byte of the folded `text`, whether the character it comes from

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "io/memory.h"
+#include "sys/memory.h"
 #include "bibtex/article_record.h"
 
 namespace refloom {
@@ -46,22 +46,8 @@ class RecordList {
   std::size_t freeSize_ = 0;
   std::size_t currentBlockSize_ = 0;
 
-#ifdef REFLOOM_PLAIN_STORE
-  // Plain chunks, for the benchmark to hold the mapped blocks against.
-  class Block {
-   public:
-    Block(std::size_t size, bool) : data_(new char[size]), size_(size) {}
-    char* data() const { return data_.get(); }
-    std::size_t size() const { return size_; }
-
-   private:
-    std::unique_ptr<char[]> data_;
-    std::size_t size_;
-  };
-#else
   // Memory mapped from the system, released when the block goes.
   using Block = MappedMemory;
-#endif
 
   std::vector<Block> blocks_;
 };

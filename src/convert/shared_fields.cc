@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "convert/case_rules.h"
+#include "text/case_rules.h"
 
 namespace refloom {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "base/ascii.h"
+#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 

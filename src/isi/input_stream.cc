@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom {
 

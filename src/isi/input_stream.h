@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/page_buffer.h"
+#include "sys/page_buffer.h"
 
 namespace refloom {
 

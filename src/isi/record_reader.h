@@ -10,7 +10,7 @@
 #include "isi/input_stream.h"
 #include "isi/raw_record.h"
 #include "isi/tag_table.h"
-#include "io/warnings.h"
+#include "sys/warnings.h"
 
 namespace refloom {
 

@@ -34,7 +34,8 @@ need_style_tools() {
       need_tool biber
       need_tex_file biblatex.sty t1lmr.fd lmodern.sty
       ;;
-    plain | alpha | abbrv | unsrt | plainnat | IEEEtran | plain-lualatex | plainnat-lualatex)
+    plain | alpha | abbrv | unsrt | plainnat | IEEEtran | plain-lualatex | alpha-lualatex | \
+      plainnat-lualatex | plainnat-nourl | plainnat-nourl-lualatex)
       need_tool "$(bibtex_engine "$1")"
       need_tool bibtex
       need_tex_file "$(bibtex_style "$1").bst" t1lmr.fd lmodern.sty
@@ -47,9 +48,12 @@ need_style_tools() {
 
 # bibtex_style STYLE, bibtex_engine STYLE: the BibTeX style and the TeX
 # engine of a classic STYLE: "plainnat" is plainnat with pdflatex,
-# "plainnat-lualatex" the same BibTeX style with lualatex.
+# "plainnat-lualatex" the same BibTeX style with lualatex; "plainnat-nourl"
+# (and "plainnat-nourl-lualatex") is plainnat in a document without the url
+# package, where plainnat prints a doi as text.
 bibtex_style() {
-  echo "${1%-lualatex}"
+  local style=${1%-lualatex}
+  echo "${style%-nourl}"
 }
 bibtex_engine() {
   case $1 in
@@ -89,13 +93,18 @@ count_lines() {
 
 # write_bibtex_document NAME STYLE BIB [CITATIONS]: NAME.tex, a document in
 # T1 fonts (Latin Modern, UTF-8 input) that cites every entry of BIB
-# (without .bib) in the BibTeX style STYLE, or makes the CITATIONS (such as
-# \cite{smith2003}) instead.
+# (without .bib) in the BibTeX style STYLE (plainnat-nourl: plainnat without
+# the url package), or makes the CITATIONS (such as \cite{smith2003})
+# instead.
 write_bibtex_document() {
   local name=$1 style=$2 bib=$3 citations=${4:-'\nocite{*}'} natbib=
   # plainnat prints a doi or url through \url, as its users load it.
-  [ "$style" = plainnat ] && natbib='\usepackage{natbib}
-\usepackage{url}'
+  case $style in
+    plainnat) natbib='\usepackage{natbib}
+\usepackage{url}' ;;
+    plainnat-nourl) natbib='\usepackage{natbib}' ;;
+  esac
+  style=$(bibtex_style "$style")
   cat >"$name.tex" <<EOF
 \\documentclass{article}
 \\usepackage[T1]{fontenc}
@@ -241,15 +250,16 @@ typeset_with_biber() {
 # typeset_in_style NAME STYLE BIB: the document NAME citing every entry of
 # BIB (a .bib file in the current folder, named without .bib), typeset in
 # STYLE: a classic BibTeX style (plain, alpha, abbrv, unsrt, plainnat) with
-# pdflatex and bibtex; plain-lualatex or plainnat-lualatex, that style with
-# lualatex and bibtex; "biblatex", lualatex with biblatex and biber; or
+# pdflatex and bibtex; plainnat-nourl, plainnat in a document without the
+# url package; a style followed by -lualatex (plain-lualatex), that style
+# with lualatex and bibtex; "biblatex", lualatex with biblatex and biber; or
 # "biblatex-pdflatex", pdflatex with biblatex and biber.
 typeset_in_style() {
   local name=$1 style=$2 bib=$3
   case $style in
     biblatex) compile_with_biber "$name" "$bib.bib" lualatex ;;
     biblatex-pdflatex) compile_with_biber "$name" "$bib.bib" pdflatex ;;
-    *) compile_with_bibtex "$name" "$(bibtex_style "$style")" "$bib" "$(bibtex_engine "$style")" ;;
+    *) compile_with_bibtex "$name" "${style%-lualatex}" "$bib" "$(bibtex_engine "$style")" ;;
   esac
 }
 

@@ -5,15 +5,19 @@
 # else: no TeX, BibTeX or biber error, and TeX neither reads nor writes a
 # file that it would not read or write for any bibliography:
 #
-#   latex_crafted_check.sh [--full] REFLOOM FIXTURE STYLE
+#   latex_crafted_check.sh [--full] [--tex-errors-allowed] REFLOOM FIXTURE STYLE
 #
 # FIXTURE is one of tests/fixtures/crafted (authors whose ^^ notation TeX
 # would read as commands that read, dump or write files; years with blanks;
-# control bytes in titles). It is converted (with --full, complete entries)
-# into a scratch folder that also holds marker.tex, a file of random text,
-# and the document citing every entry is typeset there in STYLE (a style of
-# typeset_in_style in latex_common.sh). Then:
-#   - every entry written is in the .bbl, and no TeX run logged an error;
+# control bytes in titles) or of tests/fixtures/crafted-full (DOIs and
+# languages of the same kind). It is converted (with --full, complete
+# entries) into a scratch folder that also holds marker.tex, a file of
+# random text, and the document citing every entry is typeset there in
+# STYLE (a style of typeset_in_style in latex_common.sh). Then:
+#   - every entry written is in the .bbl, and no TeX run logged an error
+#     (with --tex-errors-allowed errors are shown but allowed: plainnat
+#     without the url package stops at a DOI holding %, which is no fault
+#     of the entries, and what matters there is the checks below);
 #   - neither the marker's text (nor its bytes in hex, as \pdffiledump
 #     writes them) nor the first line of /etc/passwd appears in the PDF's
 #     text or in any file of the folder, and no log shows marker.tex opened;
@@ -28,11 +32,17 @@ export LC_ALL=C
 
 options=()
 run="default run"
-if [ "${1:-}" = --full ]; then
-  options=(--full)
-  run="--full run"
+tex_errors_allowed=0
+while [ "${1:-}" = --full ] || [ "${1:-}" = --tex-errors-allowed ]; do
+  case $1 in
+    --full)
+      options=(--full)
+      run="--full run"
+      ;;
+    --tex-errors-allowed) tex_errors_allowed=1 ;;
+  esac
   shift
-fi
+done
 refloom=$1
 fixture=$2
 style=$3
@@ -68,7 +78,11 @@ status=0
 [ "$status" = 0 ] || problems+=("typesetting failed: $(grep -aE '^FAILED: |Repeated entry|I was expecting|ERROR - ' "$work/typeset.err" | head -4)")
 
 errors=$(cat doc.log.* 2>/dev/null | tex_error_lines /dev/stdin | sort | uniq -c | head -8)
-[ -z "$errors" ] || problems+=("TeX logged errors: $errors")
+if [ "$tex_errors_allowed" = 1 ]; then
+  [ -z "$errors" ] || echo "TeX logged errors, allowed here: $errors"
+else
+  [ -z "$errors" ] || problems+=("TeX logged errors: $errors")
+fi
 if [ -e doc.bbl ]; then
   items=$(bbl_item_count "$style" doc.bbl)
   [ "$items" = "$written" ] || problems+=("$written entries written, $items items in the .bbl")
@@ -94,4 +108,6 @@ if [ "${#problems[@]}" != 0 ]; then
   printf '%s\n' "${problems[@]}" >&2
   die "$(basename "$fixture"), $run, $style: ${#problems[@]} faults"
 fi
-echo "$(basename "$fixture"), $run, $style: $written entries typeset, no error, no file read or written"
+errors_said="no error"
+[ "$tex_errors_allowed" = 0 ] || errors_said="TeX errors allowed"
+echo "$(basename "$fixture"), $run, $style: $written entries typeset, $errors_said, no file read or written"

@@ -1,8 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// Memory taken from the system in large blocks, as the record store uses it.
-// The calls behind it are the platform's: memory_posix.cc holds the POSIX
-// ones, and another platform is one more file beside it.
+// Memory taken from the system in large blocks, as the record store uses it;
+// each system has its own implementation file.
 #pragma once
 
 #include <cstddef>

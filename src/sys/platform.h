@@ -1,16 +1,17 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// The few system calls the command makes on files and signals, behind one
-// small interface: platform_posix.cc implements it for POSIX systems, and
-// another system needs one more file beside it. Every function returns errno
-// of a failure, or 0, unless it says otherwise.
+// The system calls refloom makes on files, signals and its command line,
+// behind one interface with one implementation file per system. Every
+// function returns errno of a failure, or 0, unless it says otherwise.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace refloom::platform {
 
@@ -36,6 +37,15 @@ class Descriptor {
  private:
   int fd_ = -1;
 };
+
+// The standard descriptors, by the numbers every system gives them.
+inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
+
+// The program's arguments as UTF-8 texts: `argv` as given on POSIX systems;
+// on Windows the wide command line converted, as `argv` holds them in the
+// local code page.
+std::vector<std::string> commandLineArguments(int argc, char** argv);
 
 // Makes sure descriptors 0, 1 and 2 are open, on the null device where they
 // were closed, so that no file opened later can stand in for one of them.

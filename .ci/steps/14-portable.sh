@@ -13,4 +13,4 @@ if nm -u build-portable/refloom | grep -w madvise; then
 fi
 # The typesetting tests are left out: their time goes to TeX, not to
 # refloom, which the BibTeX group runs on the same exports.
-ctest --test-dir build-portable -LE typeset --output-on-failure --no-tests=error
+ctest --test-dir build-portable -LE typeset --parallel "$(nproc)" --output-on-failure --no-tests=error

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "io/output_transaction.h"
+#include "out/output_transaction.h"
 
 #include <algorithm>
 #include <cerrno>

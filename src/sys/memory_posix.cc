@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "io/memory.h"
+#include "sys/memory.h"
 
 namespace refloom {
 

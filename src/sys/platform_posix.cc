@@ -15,7 +15,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom::platform {
 
@@ -340,6 +340,10 @@ SignalsHeld::~SignalsHeld() {
   sigset_t previous;
   std::memcpy(&previous, saved_, sizeof previous);
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
 }
 
 }  // namespace refloom::platform

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 #include <cerrno>
 #include <cstring>

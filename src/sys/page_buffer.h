@@ -16,7 +16,7 @@
 #include <memory>
 #include <new>
 
-#include "io/memory.h"
+#include "sys/memory.h"
 
 namespace refloom {
 

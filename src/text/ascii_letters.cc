@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "convert/ascii_letters.h"
+#include "text/ascii_letters.h"
 
 #include <utf8proc.h>
 

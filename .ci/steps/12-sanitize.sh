@@ -10,4 +10,4 @@ cmake -S . -B build-san -DBUILD_TESTING=ON -DREFLOOM_SANITIZE=ON -DREFLOOM_BENCH
 cmake --build build-san --parallel
 # The typesetting tests are left out: their time goes to TeX, not to
 # refloom, which the BibTeX group runs on the same exports.
-ctest --test-dir build-san -LE typeset --output-on-failure --no-tests=error
+ctest --test-dir build-san -LE typeset --parallel "$(nproc)" --output-on-failure --no-tests=error

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// shellapi.h needs what windows.h defines first.
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +17,7 @@
 #include <iterator>
 #include <string>
 
-#include "io/platform.h"
+#include "sys/platform.h"
 
 namespace refloom::platform {
 
@@ -459,5 +461,28 @@ EndingSignals::~EndingSignals() {
 SignalsHeld::SignalsHeld() { ::EnterCriticalSection(&held.section); }
 
 SignalsHeld::~SignalsHeld() { ::LeaveCriticalSection(&held.section); }
+
+namespace {
+
+std::string utf8Of(const wchar_t* wide) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return {};
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), size, nullptr, nullptr);
+  text.pop_back();  // the terminating NUL, which std::string keeps itself
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> commandLineArguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (wide == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(utf8Of(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
 
 }  // namespace refloom::platform

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "bibtex/taken_keys.h"
-#include "io/platform.h"
-#include "io/status.h"
-#include "io/page_buffer.h"
+#include "sys/platform.h"
+#include "sys/status.h"
+#include "sys/page_buffer.h"
 
 namespace refloom {
 

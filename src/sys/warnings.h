@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "io/output_sink.h"
+#include "sys/output_sink.h"
 
 namespace refloom {
 

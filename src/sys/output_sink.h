@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/platform.h"
-#include "io/page_buffer.h"
+#include "sys/platform.h"
+#include "sys/page_buffer.h"
 
 namespace refloom {
 

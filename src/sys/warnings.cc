@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-#include "io/warnings.h"
+#include "sys/warnings.h"
 
 #include <string>
 
