@@ -31,8 +31,7 @@ set(refloom_latex_allowed_errors
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+221A"
   "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+2606"
 )
-# Only in the default run, whose authors are AU's initials: complete entries
-# take the full names of AF, which neither style cuts.
+# Only in the default run, whose authors are AU's initials.
 set(refloom_latex_default_errors
   # alpha's labels take the surname's first letters byte by byte: of Ågren
   # and of Åstrand only the first byte of Å (in the entries keyed agren2025
@@ -43,6 +42,16 @@ set(refloom_latex_default_errors
   # (in the three ATLAS author lists) and of "Demir, Öt".
   "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"
   "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Demir"
+)
+# Complete entries spell AF's names with the accents of AU, so that alpha's
+# labels and abbrv's initials meet the same first bytes: the labels of
+# Ågren and Åstrand, and the initials "Ö. O." and "Ö. T." that AF's "O. O."
+# and "O. T." take from AU's "ÖO" and "ÖT" (in the ATLAS author lists).
+set(refloom_latex_full_errors
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:agren2025"
+  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:astrand2025"
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~O."
+  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~T."
 )
 
 # Complete entries (refloom --full) are typeset the same way and checked by
@@ -137,7 +146,7 @@ function(refloom_add_latex_test test_name export_file style)
   set(lists ${refloom_latex_allowed_errors})
   set(mode)
   if(FULL IN_LIST ARGN)
-    list(APPEND lists ${refloom_latex_full_reports})
+    list(APPEND lists ${refloom_latex_full_reports} ${refloom_latex_full_errors})
     set(mode --full)
   else()
     list(APPEND lists ${refloom_latex_default_errors})
