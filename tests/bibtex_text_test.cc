@@ -21,7 +21,7 @@ TEST(Escaping, EachSpecialByteBecomesItsBraceGroup) {
   struct SpecialCase {
     char byte;
     const char* inText;
-    const char* inNames;  // biber cannot read a name part that begins with "{\text..."
+    const char* inNames;  // within a name word: biber cannot read "{\text...}" there
   };
   const SpecialCase cases[] = {
       {'&', "{\\&}", "{\\&}"},
@@ -39,7 +39,9 @@ TEST(Escaping, EachSpecialByteBecomesItsBraceGroup) {
   };
   for (const SpecialCase& c : cases) {
     EXPECT_EQ(escaped(std::string(1, c.byte)), c.inText) << c.byte;
-    EXPECT_EQ(escaped(std::string(1, c.byte), EscapeStyle::kName), c.inNames) << c.byte;
+    EXPECT_EQ(escaped("x" + std::string(1, c.byte), EscapeStyle::kName),
+              "x" + std::string(c.inNames))
+        << c.byte;
   }
   // Every other byte is written, or dropped, alike in both.
   for (int byte = 0; byte < 256; ++byte) {

@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "Stra\xC3\x9F"
                               "e",
                               "2001", "strasse2001"},
+                      KeyCase{"CapitalSharpS", "STRA\xE1\xBA\x9E" "E", "2001", "strasse2001"},
                       KeyCase{"Ae", "\xC3\x86gir\xC3\xA6", "2001", "aegirae2001"},
                       KeyCase{"Oe", "\xC5\x92uvre\xC5\x93", "2001", "oeuvreoe2001"},
                       KeyCase{"SlashedO", "\xC3\x98rsted\xC3\xB8", "2001", "orstedo2001"},
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ExportKeys, EmptyKeyOpensItsEntryWithTheLetter) {
   const testing::Conversion run =
       testing::convert(testing::exportOf("PT J\nAU \xEA\xB9\x80, J\nER\n"));
-  EXPECT_EQ(run.entries, "@article { a,\n     Author = {\xEA\xB9\x80, J}\n}\n\n");
+  EXPECT_EQ(run.entries, "@article { a,\n     Author = {{\\relax{}\xEA\xB9\x80}, J}\n}\n\n");
 }
 
 }  // namespace

@@ -57,6 +57,44 @@ TEST(CommandLine, HelpAndVersionOptions) {
   }
 }
 
+// --ascii writes every character of every value as a LaTeX command, in both
+// runs; a character without one is kept and named once. Complete entries
+// keep the characters of doi and library, with or without it.
+TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
+  testing::TempDir dir;
+  testing::writeFile(dir / "e.txt",
+                     testing::exportOf("PT J\nAU \xC3\x96ncel, \xC3\x96O\nAF \xC3\x96ncel, \xC3\x96zg\xC3\xBCr\n"
+                                       "TI \xE2\x88\x9A\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD\nSO J\nPY 2020\n"
+                                       "DI 10.1/\xC3\xA9\nUT WOS:\xC3\xA9\nER\n"));
+  const std::string warning =
+      "refloom: warning: e.txt: U+4E2D has no LaTeX command; written as it is\n";
+  const testing::ProcessResult plain = testing::runRefloom({"--ascii", "e.txt", "a.bib"}, dir.path());
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(plain.err, warning);
+  const std::string a = testing::readFile(dir / "a.bib");
+  EXPECT_NE(a.find("Title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD {\\'e} \xE4\xB8\xAD}"), std::string::npos) << a;
+  EXPECT_NE(a.find("Author = {{\\\"O}ncel, {\\\"O}O}"), std::string::npos) << a;
+
+  const testing::ProcessResult full =
+      testing::runRefloom({"--full", "--ascii", "e.txt", "f.bib"}, dir.path());
+  EXPECT_EQ(full.status, 0);
+  EXPECT_EQ(full.err, warning);
+  const std::string f = testing::readFile(dir / "f.bib");
+  EXPECT_NE(f.find("author = {{\\\"O}ncel, {\\\"O}zg{\\\"u}r}"), std::string::npos) << f;
+  EXPECT_NE(f.find("doi = {10.1/\xC3\xA9}"), std::string::npos) << f;
+  EXPECT_NE(f.find("library = {WOS:\xC3\xA9}"), std::string::npos) << f;
+
+  // Without --ascii, complete entries write only what pdflatex cannot
+  // typeset; the name keeps its letters, each in its group.
+  const testing::ProcessResult typeset = testing::runRefloom({"--full", "e.txt", "t.bib"}, dir.path());
+  EXPECT_EQ(typeset.err, warning);
+  const std::string t = testing::readFile(dir / "t.bib");
+  EXPECT_NE(t.find("title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD}"), std::string::npos) << t;
+  EXPECT_NE(t.find("author = {{\\relax{}\xC3\x96}ncel, {\\relax{}\xC3\x96}zg{\\relax{}\xC3\xBC}r}"),
+            std::string::npos)
+      << t;
+}
+
 TEST(CommandLine, CompleteRunWritesInputNameDotBib) {
   testing::TempDir dir;
   testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
@@ -143,17 +181,25 @@ TEST(CommandLine, EntriesOnStandardOutputArriveWhole) {
   EXPECT_EQ(run.err, sampleCase("stdout"));
 }
 
-// A first line without the header is reported, and a record after it is
-// still converted; without a record the file is no export at all.
-TEST(CommandLine, WrongHeaderBeforeARecordIsReportedAndConverted) {
+// A first line without the header is warned about (standard output holds
+// only the key listing), and a record after it is still converted; without
+// a record the file is no export at all.
+TEST(CommandLine, WrongHeaderBeforeARecordIsWarnedAboutAndConverted) {
   testing::TempDir dir;
   testing::writeFile(dir / "notes.txt", "just some notes\nPT J\nAU SMITH, J\nPY 2001\nER\n");
-  const testing::ProcessResult run = testing::runRefloom({"-q", "notes.txt"}, dir.path());
+  const testing::ProcessResult run = testing::runRefloom({"notes.txt"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out,
-            "just some notes\nERROR reading input file\n     just some notes\n\nsmith2001\n");
+  EXPECT_EQ(run.out, "smith2001\n");
+  EXPECT_TRUE(run.err.starts_with(
+      "refloom: warning: notes.txt: line 1: no FN header line; read as an export\n"
+      "refloom: warning: notes.txt: line 1: skipped, not inside a record\n"))
+      << run.err;
   EXPECT_EQ(testing::readFile(dir / "notes.txt.bib"),
             "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n");
+  const testing::ProcessResult quiet =
+      testing::runRefloom({"-q", "notes.txt", "quiet.bib"}, dir.path());
+  EXPECT_EQ(quiet.out, "smith2001\n");
+  EXPECT_EQ(quiet.err, "");
 
   testing::writeFile(dir / "plain.txt", "just some notes\n");
   const testing::ProcessResult refused = testing::runRefloom({"plain.txt"}, dir.path());

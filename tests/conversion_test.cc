@@ -20,6 +20,12 @@ namespace fs = std::filesystem;
 const std::string kJournal = "PT J\nAU SMITH, J\nPY 2001\nER\n";
 const std::string kEntry = "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n";
 
+// `entry` with its key replaced by `key`.
+std::string withKey(const std::string& entry, const std::string& key) {
+  const std::size_t keyStart = entry.find("{ ") + 2;
+  return entry.substr(0, keyStart) + key + entry.substr(entry.find(',', keyStart));
+}
+
 struct RunCase {
   std::string name;
   std::string input;
@@ -44,7 +50,7 @@ const std::string kEcho = "FN ISI Export Format\nVR 1.0\n\n";
 INSTANTIATE_TEST_SUITE_P(
     Header, Runs,
     ::testing::Values(
-        RunCase{"EmptyInput", "", "ERROR reading input file\n     \n", ""},
+        RunCase{"EmptyInput", "", "", ""},
         RunCase{"HeaderLineAlone", "FN ISI Export Format\n", "FN ISI Export Format\n\n", ""},
         RunCase{"HeaderLineWithoutNewline", "FN ISI Export Format", "FN ISI Export Format\n", ""},
         RunCase{"HeaderWithoutRecords", "FN ISI Export Format\nVR 1.0\nEF\n", kEcho, ""},
@@ -58,17 +64,21 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NewerHeaderWithCrlfAndTradeMarkByte",
                 "FN Thomson Reuters Web of Science\x99\r\nVR 1.0\r\n" + kJournal,
                 "FN Thomson Reuters Web of Science\x99\nVR 1.0\n\nsmith2001\n", kEntry},
-        // Any first line that begins with "FN " is a header, and the line
-        // after it is taken for the version line.
-        RunCase{"FusedHeaderTakesTheNextLineForTheVersion",
+        // A first line that begins with "FN " is a header, and the line after
+        // it is taken for the version line, unless the header line runs on
+        // into the first record's PT line: then it starts that record too.
+        RunCase{"HeaderThatIsARecordStartHasNoVersionLine",
                 "FN ISI Export Format VR 1.0 PT J\nAU SMITH, J\nPY 2001\nER\n\n" + kJournal,
-                "FN ISI Export Format VR 1.0 PT J\nAU SMITH, J\n\nsmith2001\n", kEntry},
-        RunCase{"WrongHeaderIsReportedAndRunGoesOn", "FNISI Export Format\nVR 1.0\n" + kJournal,
-                "FNISI Export Format\nERROR reading input file\n     FNISI Export Format\n\n"
-                "smith2001\n",
-                kEntry},
-        RunCase{"FileStartingWithARecordKeepsIt", kJournal + "\nEF\n",
-                "PT J\nERROR reading input file\n     PT J\n\nsmith2001\n", kEntry}),
+                "FN ISI Export Format VR 1.0 PT J\n\n\nsmith2001a\nsmith2001b\n",
+                withKey(kEntry, "smith2001a") + withKey(kEntry, "smith2001b")},
+        RunCase{"HeaderEndingLikeAPtLineBeforeAContinuation",
+                "FN ISI Export Format VR 1.0 PT J\n   AU SMITH, J\n" + kJournal,
+                "FN ISI Export Format VR 1.0 PT J\n   AU SMITH, J\n\nsmith2001\n", kEntry},
+        // Without the header nothing is echoed (the warning tells it); the
+        // first line is searched for a record start like any other.
+        RunCase{"WrongHeaderIsNotEchoedAndRunGoesOn", "FNISI Export Format\nVR 1.0\n" + kJournal,
+                "smith2001\n", kEntry},
+        RunCase{"FileStartingWithARecordKeepsIt", kJournal + "\nEF\n", "smith2001\n", kEntry}),
     [](const auto& info) { return info.param.name; });
 
 // However the input ends, a record that began with a PT line is listed and
@@ -144,6 +154,7 @@ TEST_P(Warned, NamesTheLinesLost) {
 }
 
 const std::string kSkipped = ": skipped, not inside a record\n";
+const std::string kNoHeader = ": no FN header line; read as an export\n";
 const std::string kNoAuthor = ": journal record without an author (AU) is not written\n";
 std::string at(int line, const std::string& what) {
   return "refloom: warning: in.txt: line " + std::to_string(line) + what;
@@ -153,12 +164,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, Warned,
     ::testing::Values(
         WarningCase{"CompleteExportHasNone", testing::exportOf(kJournal + "\n" + kJournal), ""},
-        WarningCase{"GluedRecordIsOneRun",
-                    testing::header() + "nullPT J\nAU X, Y\n   Z, W\nPY 2001\nER\n\n" + kJournal,
+        WarningCase{"LinesOfABrokenRecordStartAreOneRun",
+                    testing::header() + "nullPTJ\nAU X, Y\n   Z, W\nPY 2001\nER\n\n" + kJournal,
                     at(3, kSkipped)},
         WarningCase{"FramingLinesEndARun",
-                    "\xEF\xBB\xBFnullPT J\nAU X, Y\nEF\nZZ\n\nYY\nVR 2\n" + kJournal,
-                    at(1, kSkipped) + at(4, kSkipped) + at(6, kSkipped)},
+                    "\xEF\xBB\xBFnullPTJ\nAU X, Y\nEF\nZZ\n\nYY\nVR 2\n" + kJournal,
+                    at(1, kNoHeader) + at(1, kSkipped) + at(4, kSkipped) + at(6, kSkipped)},
         // The lines of a skipped record are no loss; after its ER line the
         // search goes on at once.
         WarningCase{"NonJournalRecordIsNotLostButWhatFollowsItIs",
@@ -229,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
     EmptyRuns, Warned,
     ::testing::Values(
         WarningCase{"AtTheStart", std::string(256, '\n') + "JUNK\n" + testing::exportOf(kJournal),
-                    at(257, kSkipped)},
+                    at(1, kNoHeader) + at(257, kSkipped)},
         WarningCase{"BetweenRecords",
                     testing::header() + kJournal + std::string(511, '\n') + "JUNK\n" + kJournal +
                         std::string(1000, '\n') + "MORE\n" + kJournal,

@@ -304,8 +304,8 @@ Scene randomBytes(const fs::path& dir) {
   return scene;
 }
 
-// 100,000 lines of "PT J" and nothing else: the first fails the header check
-// and is still the first of 100,000 records without an author, whose empty
+// 100,000 lines of "PT J" and nothing else: the first, without a header,
+// is still the first of 100,000 records without an author, whose empty
 // keys all meet and get letters; no entry is written.
 Scene onlyRecordStartLines(const fs::path& dir) {
   constexpr std::size_t kLines = 100000;
@@ -316,7 +316,6 @@ Scene onlyRecordStartLines(const fs::path& dir) {
   Scene scene;
   scene.output = dir / "starts.txt.bib";
   scene.args = {"-q", input.string()};
-  scene.stdoutWanted = "PT J\nERROR reading input file\n     PT J\n\n";
   for (std::size_t i = 0; i < kLines; ++i) scene.stdoutWanted += suffixLetters(i) + "\n";
   return scene;
 }
@@ -423,6 +422,7 @@ Scene refusedInput(const fs::path& dir, const std::string& bytes, const std::str
 const std::string kUtf16Reason = "is UTF-16 text; save the export as UTF-8";
 const std::string kTabReason = "is a tab-delimited export; export it as plain text";
 const std::string kNotAnExportReason = "not an ISI export (no FN header and no PT record)";
+const std::string kMedlineReason = "is a MEDLINE (PubMed) file, not an ISI export";
 
 // The sample export as Windows "Unicode" text: UTF-16 with its mark.
 std::string asUtf16(const std::string& text, bool bigEndian) {
@@ -436,6 +436,11 @@ std::string asUtf16(const std::string& text, bool bigEndian) {
 
 const std::string kTabDelimitedExport =
     "PT\tAU\tTI\tSO\tPY\r\nJ\tSmith, J\tA title\tA journal\t2003\r\n";
+
+// A PubMed search saved in MEDLINE format.
+const std::string kMedlineExport =
+    "\nPMID- 12345678\nOWN - NLM\nSTAT- MEDLINE\nTI  - A title.\nAU  - Smith J\n"
+    "PT  - Journal Article\nSO  - J Test. 2003;1(2):3-4.\n\nPMID- 12345679\nPT  - Review\n";
 
 // The input is refused before the output is looked at, even when the
 // output is the input itself.
@@ -638,6 +643,16 @@ const Row kRows[] = {
        return refusedInput(dir, "\xEF\xBB\xBF" + kTabDelimitedExport, kTabReason);
      },
      1, OutputFile::kUntouched, true},
+    {"MedlineInputIsRefused",
+     [](const fs::path& dir) { return refusedInput(dir, kMedlineExport, kMedlineReason); }, 1,
+     OutputFile::kUntouched, true},
+    {"MedlineInputWithCrlfAfterAMarkIsRefused",
+     [](const fs::path& dir) {
+       std::string crlf;
+       for (const char c : kMedlineExport) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+       return refusedInput(dir, "\xEF\xBB\xBF" + crlf, kMedlineReason);
+     },
+     1, OutputFile::kUntouched, true},
     {"EmptyInputIsRefused",
      [](const fs::path& dir) { return refusedInput(dir, "", kNotAnExportReason); }, 1,
      OutputFile::kUntouched, true},
@@ -673,6 +688,14 @@ const Row kRows[] = {
     {"ExportStartingWithARecordAsOutputIsRefused",
      [](const fs::path& dir) { return exportAsOutput(dir, "PT ", true, false); }, 1,
      OutputFile::kKeepsItsBytes, false},
+    {"TabDelimitedExportAsOutputIsRefused",
+     [](const fs::path& dir) { return exportAsOutput(dir, "PT\t", true, false); }, 1,
+     OutputFile::kKeepsItsBytes, false},
+    {"TabDelimitedExportWithMarkAsOutputIsRefused",
+     [](const fs::path& dir) {
+       return exportAsOutput(dir, std::string("\xEF\xBB\xBF") + "PT\t", true, false);
+     },
+     1, OutputFile::kKeepsItsBytes, false},
     {"ExportThroughALinkAsOutputIsRefused",
      [](const fs::path& dir) { return exportAsOutput(dir, "FN ", true, true); }, 1,
      OutputFile::kKeepsItsBytes, false},

@@ -299,8 +299,11 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"month", "jan"}})},
         FullCase{"SeasonGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD SPR\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
-        FullCase{"DateStartingWithTheYearGivesNoMonth",
+        FullCase{"DateStartingWithTheYearGivesTheMonthAfterIt",
                  "PT J\nAU SMITH, J\nTI T\nPD 2021 SEP 23\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"month", "sep"}})},
+        FullCase{"YearAloneGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD 2021\nER\n",
                  entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         // The article number stands in for the first page in any journal,
         // and only when there is no first page.
@@ -454,7 +457,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "AF Bjornson, Emil\n   Demir, Ozlem Tugfe\n   Mueller, Johann\nTI T\nER\n",
                  entry("article", "bjornson",
                        {{"author",
-                         "{Bj\xC3\xB6rnson, Emil and Demir, \xC3\x96zlem Tugfe and Mueller, Johann}"},
+                         "{Bj{\\relax{}\xC3\xB6}rnson, Emil and Demir, {\\relax{}\xC3\x96}zlem Tugfe and "
+                         "Mueller, Johann}"},
                         {"title", "{T}"}})},
         // An end page "+" (and later pages) follows the first page; a "+"
         // within an end page is a page like any other.

@@ -56,6 +56,30 @@ const KindCase kKindCases[] = {
     {"TabDelimitedAfterMark", kMark + "PT\tAU\n", InputKind::kTabDelimited},
     {"TabDelimitedWithoutNewline", "PT\t", InputKind::kTabDelimited},
     {"TabAfterLaterPtLine", "notes\nPT\tAU\n", InputKind::kExport},
+    // Record starts glued to other text count as record starts.
+    {"GluedRecordStart", "nullPT J\nAU A, B\nER\n", InputKind::kExport},
+    {"GluedRecordStartAfterMark", kMark + "nullPT J\nAU A, B\n", InputKind::kExport},
+    {"GluedRecordStartWithCrlf", "notes\r\nnullPT J\r\nAU A, B\r\n", InputKind::kExport},
+    {"RecordStartAfterEf", "notes\nEF J\nAU A, B\n", InputKind::kExport},
+    {"GluedRecordStartBeforeAContinuation", "nullPT J\n   AU A, B\n", InputKind::kNotAnExport},
+    {"GluedRecordStartAtTheEnd", "nullPT J\n", InputKind::kNotAnExport},
+    {"GluedRecordStartCutOff", "nullPT J", InputKind::kNotAnExport},
+    {"GluedFiveLetterType", "nullPT JOURN\nAU A, B\n", InputKind::kNotAnExport},
+    {"GluedLowerCasePt", "nullpt J\nAU A, B\n", InputKind::kNotAnExport},
+    // MEDLINE: its PT lines begin with PT, so they are told apart first.
+    {"Medline", "PMID- 12345678\nOWN - NLM\nPT  - Journal Article\n", InputKind::kMedline},
+    {"MedlineAfterAnEmptyLine", "\r\nPMID- 1\r\n", InputKind::kMedline},
+    {"MedlineAfterMark", kMark + "PMID- 1\n", InputKind::kMedline},
+    {"MedlineTypeLineFirst", "PT  - Journal Article\n", InputKind::kMedline},
+    {"MedlineLineWithoutNewline", "PMID- 1", InputKind::kMedline},
+    {"PmidWithoutHyphen", "PMID 1\n", InputKind::kNotAnExport},
+    {"PtWithOneSpaceBeforeTheHyphen", "PT - J\n", InputKind::kExport},
+    // Only the lines up to the first record start are looked at.
+    {"MedlineLineAfterARecordStart", "PT J\nPMID- 1\n", InputKind::kExport},
+    {"MedlineLineAfterTheHeader", "FN ISI\nPMID- 1\n", InputKind::kExport},
+    // The UTF-16 and tab-delimited refusals come first.
+    {"TabDelimitedBeforeMedline", "PT\tAU\nPMID- 1\n", InputKind::kTabDelimited},
+    {"Utf16BeforeMedline", "\xFF\xFEPMID- 1\n", InputKind::kUtf16},
 };
 
 class KindOfInput : public ::testing::TestWithParam<KindCase> {};

@@ -15,43 +15,24 @@
 # missing.
 
 set(refloom_latex_scripts ${CMAKE_CURRENT_SOURCE_DIR}/scripts)
-set(refloom_latex_classic_styles plain alpha abbrv unsrt plainnat)
+set(refloom_latex_classic_styles plain alpha abbrv unsrt plainnat IEEEtran apalike)
 set(refloom_latex_styles ${refloom_latex_classic_styles} biblatex biblatex-pdflatex)
 
-# The only TeX errors allowed: those of UTF-8 text, which entries keep as it
-# is and which classic BibTeX and pdflatex cannot fully handle. Each item is
-# "<export file>|<styles>|<error>", the error as latex_check.sh names it:
-# "unicode:U+XXXX" for a character pdflatex has no glyph set up for,
-# "utf8:name:WORD" or "utf8:label:KEY" where a style cut a name's first
-# letter to its first byte (shown <XX>). The errors of a run must be exactly
-# those listed, so a new one fails, and so does an item whose error is gone.
-# lualatex with biber allows none; pdflatex with biber only the characters.
-set(refloom_latex_allowed_errors
-  # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
-  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+221A"
-  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat biblatex-pdflatex|unicode:U+2606"
-)
-# Only in the default run, whose authors are AU's initials.
+# The only TeX errors allowed: those of UTF-8 text that pdflatex cannot
+# typeset. Each item is "<export file>|<styles>|<error>", the error as
+# latex_check.sh names it: "unicode:U+XXXX" for a character pdflatex has no
+# glyph set up for. The errors of a run must be exactly those listed, so a
+# new one fails, and so does an item whose error is gone. lualatex with biber
+# allows none; pdflatex with biber only the characters. Names cut to a byte
+# ("utf8:name:WORD", "utf8:label:KEY") are allowed nowhere: every character
+# of a name is a group that BibTeX takes whole.
+set(refloom_latex_allowed_errors)
+# Only in the default run, whose titles keep every character as it is:
+# complete entries write those pdflatex cannot typeset as LaTeX commands.
 set(refloom_latex_default_errors
-  # alpha's labels take the surname's first letters byte by byte: of Ågren
-  # and of Åstrand only the first byte of Å (in the entries keyed agren2025
-  # and astrand2025).
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:agren2025"
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:astrand2025"
-  # abbrv shortens first names to their first byte: the Ö of "Öncel, Öo"
-  # (in the three ATLAS author lists) and of "Demir, Öt".
-  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Öncel"
-  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~Demir"
-)
-# Complete entries spell AF's names with the accents of AU, so that alpha's
-# labels and abbrv's initials meet the same first bytes: the labels of
-# Ågren and Åstrand, and the initials "Ö. O." and "Ö. T." that AF's "O. O."
-# and "O. T." take from AU's "ÖO" and "ÖT" (in the ATLAS author lists).
-set(refloom_latex_full_errors
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:agren2025"
-  "wos-clarivate-2025-nonascii-95.txt|alpha|utf8:label:astrand2025"
-  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~O."
-  "wos-clarivate-2025-nonascii-95.txt|abbrv|utf8:name:<C3>.~T."
+  # √ in "√s=13 TeV" (three ATLAS titles) and ☆ after a title.
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat IEEEtran apalike biblatex-pdflatex|unicode:U+221A"
+  "wos-clarivate-2025-nonascii-95.txt|plain alpha abbrv unsrt plainnat IEEEtran apalike biblatex-pdflatex|unicode:U+2606"
 )
 
 # Complete entries (refloom --full) are typeset the same way and checked by
@@ -68,8 +49,8 @@ set(refloom_latex_full_reports
   "input.txt|datamodel|missing:jung2016:author"
   # Two papers in a book series without a publisher (PU), which BibTeX's
   # @incollection wants.
-  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:lewinsohn2005c:publisher"
-  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat|missing:pennington2009:publisher"
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat apalike|missing:lewinsohn2005c:publisher"
+  "wos-isi-export-format-merged-1766.txt|plain alpha abbrv unsrt plainnat apalike|missing:pennington2009:publisher"
   # Edited books without authors (AU, CA, GP), which biblatex's @book wants.
   "wos-clarivate-books-500.txt|datamodel|missing:davidson2016a:author"
   "wos-clarivate-books-500.txt|datamodel|missing:harding2016b:author"
@@ -134,22 +115,33 @@ set(refloom_latex_full_reports
   "wos-thomson-physrev-500.txt|datamodel|volume:warisarn2015b"
 )
 
+# The table of the characters LaTeX typesets and of the commands that print
+# the others (src/text/latex_characters_table.inc) is made from TeX Live's
+# own files; it must be the table those installed here give.
+add_test(NAME latex.characters_table
+         COMMAND bash ${refloom_latex_scripts}/latex_characters_check.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(latex.characters_table PROPERTIES SKIP_RETURN_CODE 77 LABELS latex)
+
 # One TeX, BibTeX or biber run that takes longer than this (seconds) fails.
 # biber needs about 100 s on this machine for the export with three author
 # lists of nearly 2,900 names.
 set(refloom_latex_run_limit 400)
 
-# refloom_add_latex_test(NAME EXPORT STYLE [FULL]): the check of EXPORT in
-# STYLE, of complete entries with FULL.
+# refloom_add_latex_test(NAME EXPORT STYLE [FULL] [ASCII]): the check of
+# EXPORT in STYLE, of complete entries with FULL, of entries in ASCII (every
+# other character a LaTeX command, which allows no error) with ASCII.
 function(refloom_add_latex_test test_name export_file style)
   get_filename_component(export_name ${export_file} NAME)
   set(lists ${refloom_latex_allowed_errors})
   set(mode)
   if(FULL IN_LIST ARGN)
-    list(APPEND lists ${refloom_latex_full_reports} ${refloom_latex_full_errors})
-    set(mode --full)
-  else()
+    list(APPEND lists ${refloom_latex_full_reports})
+    list(APPEND mode --full)
+  elseif(NOT ASCII IN_LIST ARGN)
     list(APPEND lists ${refloom_latex_default_errors})
+  endif()
+  if(ASCII IN_LIST ARGN)
+    list(APPEND mode --ascii)
   endif()
   refloom_items_for_export(items ${export_name} ${lists})
   set(allowed)
@@ -224,6 +216,20 @@ foreach(style IN LISTS refloom_latex_full_styles)
   endif()
 endforeach()
 
+# Entries in ASCII (refloom --ascii), default and complete, of each real
+# export in the styles that abbreviate names and with biber: no error at
+# all. An export whose entries --ascii leaves as they are is skipped, as the
+# tests above typeset them already.
+set(refloom_latex_ascii_styles plain plainnat abbrv IEEEtran apalike biblatex)
+foreach(style IN LISTS refloom_latex_ascii_styles)
+  foreach(export_file IN LISTS refloom_latex_exports)
+    get_filename_component(export_stem ${export_file} NAME_WE)
+    refloom_add_latex_test(latex.ascii.real.${export_stem}.${style} ${export_file} ${style} ASCII)
+    refloom_add_latex_test(latex.ascii.full.real.${export_stem}.${style} ${export_file} ${style}
+                           FULL ASCII)
+  endforeach()
+endforeach()
+
 # What a reader sees of the complete entries of each real export, compared
 # with its records (latex_full_reading_check.sh): title capitals, the case
 # of journal and book names, AF's given names with AU's accents, initials
@@ -270,12 +276,13 @@ add_test(NAME latex.full.append_all
 set_tests_properties(latex.full.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
 
 # Crafted exports (tests/fixtures/crafted): keys that TeX would read as
-# commands reading, dumping or writing files, years with blanks and control
-# bytes in titles. Each is converted by a default run and by --full and
+# commands reading, dumping or writing files, years with blanks, control
+# bytes in titles, and names that begin with a byte written as a text
+# command or with a letter outside ASCII, which alpha's labels cut. Each is converted by a default run and by --full and
 # typeset with pdflatex and with lualatex, through bibtex and through
 # biber; TeX must report no error and read or write no file of its own
 # accord.
-set(refloom_latex_crafted_styles plain plainnat plain-lualatex biblatex biblatex-pdflatex)
+set(refloom_latex_crafted_styles plain alpha plainnat plain-lualatex biblatex biblatex-pdflatex)
 file(GLOB refloom_latex_crafted CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/crafted/*.txt)
 foreach(fixture IN LISTS refloom_latex_crafted)
   get_filename_component(fixture_stem ${fixture} NAME_WE)

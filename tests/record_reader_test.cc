@@ -135,7 +135,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Author", "Smith, J"}})},
         ReaderCase{"MonthIsTheFirstThreeCharacters", "PT J\nAU SMITH, J\nPD JAN 15\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Month", "Jan"}})},
-        ReaderCase{"MonthFromABareYear", "PT J\nAU SMITH, J\nPD 2005\nER\n",
+        // Newer exports put the year first: the month comes after it, and a
+        // year alone names none.
+        ReaderCase{"MonthAfterTheYear", "PT J\nAU SMITH, J\nPD 2025 MAR 17\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "Mar"}})},
+        ReaderCase{"MonthAfterTheYearWithoutDay", "PT J\nAU SMITH, J\nPD 2021 SEP\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "Sep"}})},
+        ReaderCase{"NoMonthFromABareYear", "PT J\nAU SMITH, J\nPD 2005\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}})},
+        ReaderCase{"NoMonthFromAYearAndSpace", "PT J\nAU SMITH, J\nPD 2005 \nER\n",
+                   bib("smith", {{"Author", "Smith, J"}})},
+        // Only four digits and a space are a leading year.
+        ReaderCase{"MonthFromADateOfOtherDigits", "PT J\nAU SMITH, J\nPD 20-05\nER\n",
+                   bib("smith", {{"Author", "Smith, J"}, {"Month", "20-"}})},
+        ReaderCase{"MonthFromAYearAndHyphen", "PT J\nAU SMITH, J\nPD 2005-06\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Month", "200"}})},
         ReaderCase{"EmptyYearLineEmptiesTheYear", "PT J\nAU SMITH, J\nPY 2001\nPY\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},
@@ -148,12 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Author", "Smith, J"}})},
         // In names the text commands go unbraced, which biber reads even at
         // the start of a name part; the key loses the bytes.
-        ReaderCase{"TextCommandsInNamesAreUnbraced",
-                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\nTI A^B\nER\n",
+        // A name word that begins with one is braced whole after \relax,
+        // one letter to BibTeX; within a word they are unbraced.
+        ReaderCase{"TextCommandsInNamesAreUnbracedInTheirWord",
+                   "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\n   X^Y, Z\nTI A^B\nER\n",
                    bib("5cinput", {{"Title", "A{\\textasciicircum}b"},
-                                   {"Author", "\\textasciicircum{}\\textasciicircum{}5Cinput, A "
-                                              "and Doe, \\textbraceleft{}B\\textbraceright{}"
-                                              "\\textasciitilde{}"}})},
+                                   {"Author", "{\\relax\\textasciicircum{}\\textasciicircum{}5Cinput}, A "
+                                              "and Doe, {\\relax\\textbraceleft{}B\\textbraceright{}"
+                                              "\\textasciitilde{}} and X\\textasciicircum{}Y, Z"}})},
         // Then every value loses the control bytes that stop pdflatex;
         // tab and a CR inside a line stay.
         ReaderCase{"ControlBytesLeaveEveryValue",
@@ -215,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"BytesAboveAsciiAreCopiedNulIsDropped",
                    "PT J\nAU \xC3\x85STR\xC3\x96M, J\nTI A\0B \xFF\nER\n"s,
                    bib("astrom", {{"Title", "Ab \xFF"s},
-                                                {"Author", "\xC3\x85str\xC3\x96m, J"}})}),
+                                  {"Author", "{\\relax{}\xC3\x85}str{\\relax{}\xC3\x96}m, J"}})}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NonJournalRecords, AreReportedWithTheirTypeAndListedWithoutEntry) {

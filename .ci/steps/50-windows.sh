@@ -4,9 +4,8 @@
 # its outputs on the sample and on every real export (default and --full)
 # compared byte for byte with the Linux build's, and the release zip made.
 # utf8proc has no MinGW build in Debian: its source package, of the very
-# version the Linux build links, is fetched from the same archive through a
-# private apt setup (the machine's own apt lists are not touched), checked
-# by apt against the archive's signed index, and compiled in.
+# version the Linux build links, is fetched by tools/fetch-utf8proc-source.sh
+# and compiled in.
 set -euo pipefail
 start=$SECONDS
 scratch=$(mktemp -d)
@@ -15,23 +14,8 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 # --- utf8proc's source, the same version as the Linux build's library ----------
-version=$(dpkg-query -W -f='${source:Version}' libutf8proc-dev)
-apt_dir="$scratch/apt"
 # Unpacked inside the Windows build tree, which compiles it on every rebuild.
-source_root=$PWD/build-windows/utf8proc-source
-rm -rf "$source_root"
-mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/partial" "$source_root"
-for sources in /etc/apt/sources.list.d/*.sources; do
-  sed 's/^Types:.*/Types: deb-src/' "$sources" >"$apt_dir/parts/$(basename "$sources")"
-done
-apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/parts"
-  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache::Archives="$apt_dir/cache"
-  -o APT::Sandbox::User=root)
-apt-get "${apt_options[@]}" update -qq
-(cd "$source_root" && apt-get "${apt_options[@]}" source -qq "utf8proc=$version" >/dev/null)
-utf8proc_source=$(echo "$source_root"/utf8proc-*/)
-upstream=${version%-*}
-grep -q "UTF8PROC_VERSION_MAJOR ${upstream%%.*}" "$utf8proc_source/utf8proc.h"
+utf8proc_source=$(bash tools/fetch-utf8proc-source.sh "$PWD/build-windows/utf8proc")
 
 # --- both builds ---------------------------------------------------------------------
 cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel

@@ -91,15 +91,15 @@ int printThenExit(std::string_view text, int status) {
 }
 
 // Whether `name` is an existing regular file (links followed) whose first
-// line, after at most one UTF-8 byte-order mark, begins with "FN " or "PT ":
-// an export, which BibTeX entries must not be appended to.
+// line, after at most one UTF-8 byte-order mark, begins with "FN ", "PT " or
+// "PT" and a tab: an export, which BibTeX entries must not be appended to.
 bool namesAnExport(const std::string& name) {
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   char start[6];
   std::string_view bytes(start,
                          platform::readStartOfRegularFile(name.c_str(), start, sizeof start));
   if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return bytes.starts_with("FN ") || bytes.starts_with("PT ");
+  return bytes.starts_with("FN ") || bytes.starts_with("PT ") || bytes.starts_with("PT\t");
 }
 
 // The refusal of an input that is not an ISI export in plain text, or an
@@ -110,6 +110,8 @@ std::string refusalOf(InputKind kind, const std::string& inputName) {
       return inputName + ": is UTF-16 text; save the export as UTF-8";
     case InputKind::kTabDelimited:
       return inputName + ": is a tab-delimited export; export it as plain text";
+    case InputKind::kMedline:
+      return inputName + ": is a MEDLINE (PubMed) file, not an ISI export";
     case InputKind::kNotAnExport:
       return inputName + ": not an ISI export (no FN header and no PT record)";
     case InputKind::kExport:
@@ -172,6 +174,7 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
   Profile profile = options.full ? kFullProfile : kDefaultProfile;
   profile.choices.maxNames = options.maxAuthors;
   setting.profile = &profile;
+  setting.ascii = options.ascii;
   KeySet keysInOutput;
   // Only a profile that writes no paper twice needs the output's papers.
   AccessionIndex accessionsInOutput;

@@ -13,7 +13,7 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kMaxAuthors, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
@@ -31,7 +31,8 @@ constexpr OptionRow kOptionTable[] = {
     {"-h", "--help", "print this text and exit", Effect::kHelp},
     {"-V", "--version", "print the version and exit", Effect::kVersion},
     {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
-    {"-f", "--full", "write complete entries of the type that fits each record", Effect::kFull},
+    {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
+    {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"", "--max-authors", "write N names of each name list, then \"and others\"",
      Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
@@ -123,6 +124,9 @@ Options parseOptions(int argc, const char* const* argv) {
         break;
       case Effect::kFull:
         options.full = true;
+        break;
+      case Effect::kAscii:
+        options.ascii = true;
         break;
       case Effect::kMaxAuthors:
         options.maxAuthors = positiveWholeNumber(value.value_or(""));

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "sys/output_sink.h"
+#include "text/latex_characters.h"
 
 namespace refloom {
 
@@ -65,6 +66,13 @@ extern const EntryLayout kFullLayout;
 // written is told from its value as read. Both functions run one writer, the first
 // counting what the second copies, so callers can place the text where they
 // like in exactly the room it takes.
+// How a run writes the characters outside ASCII of values, and what notes
+// those that have no command.
+struct CharacterChoice {
+  Characters form = Characters::kUtf8;
+  UnwrittenCharacters* unwritten = nullptr;
+};
+
 struct FieldsMeasure {
   std::size_t size = 0;
   // No text value is changed by writing (nothing escaped or dropped), so
@@ -72,11 +80,13 @@ struct FieldsMeasure {
   bool plain = true;
 };
 FieldsMeasure measureEntryFields(const ArticleRecord& record,
-                                 const EntryLayout& layout = kDefaultLayout);
+                                 const EntryLayout& layout = kDefaultLayout,
+                                 CharacterChoice characters = {});
 // Writes the `measure.size` bytes measured for `record` at `out`; returns
 // their end.
 char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
-                       const EntryLayout& layout = kDefaultLayout);
+                       const EntryLayout& layout = kDefaultLayout,
+                       CharacterChoice characters = {});
 
 // The opening of an entry up to its citation key: "@article { " and so on.
 std::string_view entryOpening(EntryType type);
@@ -84,6 +94,6 @@ inline constexpr std::string_view kEntryOpening = "@article { ";
 
 // Writes the record's whole entry; nothing when it yields none.
 void writeRecord(OutputSink& out, const ArticleRecord& record,
-                 const EntryLayout& layout = kDefaultLayout);
+                 const EntryLayout& layout = kDefaultLayout, CharacterChoice characters = {});
 
 }  // namespace refloom

@@ -2,9 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "bibtex/bibtex_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "text/utf8.h"
 
 namespace refloom {
 
@@ -52,28 +55,41 @@ int firstNonZeroByte(std::uint64_t word) {
 // a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
 // the control bytes, with '|' and with tab, LF and CR taken out again by
 // exclusive or (each lies inside its range). Fewer operations than testing
-// each set on its own.
+// each set on its own. With kEscapes false only the bytes 0x80-0xFF, with
+// kHighBytes those as well.
+template <bool kEscapes, bool kHighBytes>
 Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  const auto specials =
-      ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
-  const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
-  const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
-  return reinterpret_cast<Bytes16>(specials | braceToDel | controls);
+  Bytes16 work{};
+  if constexpr (kEscapes) {
+    const auto specials =
+        ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
+    const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
+    const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+    work = reinterpret_cast<Bytes16>(specials | braceToDel | controls);
+  }
+  if constexpr (kHighBytes) work |= reinterpret_cast<Bytes16>(v >= 0x80);
+  return work;
+}
+
+template <bool kEscapes, bool kHighBytes>
+bool worksOn(unsigned char c) {
+  return (kEscapes && kNeedsWork[c]) || (kHighBytes && c >= 0x80);
 }
 
 // Skips bytes written as they are sixteen at a time: most fields hold no
 // byte that needs work.
+template <bool kEscapes = true, bool kHighBytes = false>
 const char* findWork(const char* at, const char* end) {
   for (; end - at >= 16; at += 16) {
-    const Bytes16 hit = workIn16(at);
+    const Bytes16 hit = workIn16<kEscapes, kHighBytes>(at);
     std::uint64_t halves[2];
     std::memcpy(halves, &hit, sizeof halves);
     if ((halves[0] | halves[1]) == 0) continue;
     return at + (halves[0] != 0 ? firstNonZeroByte(halves[0]) : 8 + firstNonZeroByte(halves[1]));
   }
-  while (at < end && !kNeedsWork[static_cast<unsigned char>(*at)]) ++at;
+  while (at < end && !worksOn<kEscapes, kHighBytes>(static_cast<unsigned char>(*at))) ++at;
   return at;
 }
 
@@ -129,21 +145,114 @@ std::string_view escapeOf(unsigned char byte, EscapeStyle style) { return escape
 
 bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
 
+// Gives `out` the character outside ASCII at `text[at]` as `writing` says;
+// returns its size in bytes. `command` is working storage.
 template <TextOutput Output>
-void escapeTo(Output& out, std::string_view text, EscapeStyle style) {
-  const EscapeTable& escapes = escapesFor(style);
+std::size_t putCharacter(Output& out, std::string_view text, std::size_t at,
+                         const ValueWriting& writing, std::string& command) {
+  const Utf8Sequence sequence = readUtf8Sequence(text, at);
+  // A byte that starts no well-formed sequence is a character of its own.
+  const std::size_t size = sequence.wellFormed ? sequence.size : 1;
+  CharacterForm form = CharacterForm::kAsItIs;
+  if (sequence.wellFormed) form = latexFormOf(sequence.codePoint, writing.form, command);
+  if (form == CharacterForm::kCommand) {
+    // Braced, a command is one letter to BibTeX and never takes in the
+    // letters after it; `--` and the like are plain text.
+    if (command[0] != '\\') {
+      out.putEscape(command);
+      return size;
+    }
+    out.putEscape("{");
+    out.put(command);
+    out.put("}");
+    return size;
+  }
+  if (form == CharacterForm::kNoCommand && writing.unwritten != nullptr) {
+    writing.unwritten->note(sequence.codePoint);
+  }
+  if (writing.style != EscapeStyle::kName) {
+    out.put(text.substr(at, size));
+    return size;
+  }
+  // The empty group keeps biber from reading a space after \relax.
+  out.putEscape("{\\relax{}");
+  out.put(text.substr(at, size));
+  out.put("}");
+  return size;
+}
+
+// Whether a name word starts at `text[at]`: at the start of the value or
+// after a blank or a comma.
+bool startsNameWord(std::string_view text, std::size_t at) {
+  return at == 0 || text[at - 1] == ' ' || text[at - 1] == ',' || text[at - 1] == '\t';
+}
+
+// The bytes written as text commands (`\textbackslash{}` in names).
+bool isCommandByte(unsigned char byte) {
+  return byte == '{' || byte == '}' || byte == '\\' || byte == '^' || byte == '~';
+}
+
+// Escapes (with kEscapes) and writes the characters outside ASCII (with
+// kHighBytes) of `text`. In names, a word that begins with a byte written
+// as a text command is braced whole after a \relax: BibTeX then takes the
+// word as one letter (alpha's labels no longer cut the command), and biber
+// takes its initial from the letter after the command.
+template <bool kEscapes, bool kHighBytes, TextOutput Output>
+void writeTo(Output& out, std::string_view text, const EscapeTable& escapes,
+             const ValueWriting& writing, bool inWordGroup = false) {
   const char* at = text.data();
   const char* end = at + text.size();
-  for (const char* work = findWork(at, end); work < end; work = findWork(at, end)) {
+  std::string command;
+  for (const char* work = findWork<kEscapes, kHighBytes>(at, end); work < end;
+       work = findWork<kEscapes, kHighBytes>(at, end)) {
     out.put({at, static_cast<std::size_t>(work - at)});
-    // An escaped byte grows into its brace group, a dropped one (no escape)
-    // shrinks to nothing.
-    out.putEscape(escapes[static_cast<unsigned char>(*work)]);
-    at = work + 1;
+    const auto byte = static_cast<unsigned char>(*work);
+    const auto offset = static_cast<std::size_t>(work - text.data());
+    if (kEscapes && writing.style == EscapeStyle::kName && !inWordGroup && isCommandByte(byte) &&
+        startsNameWord(text, offset)) {
+      const std::size_t wordEnd = std::min(text.find_first_of(" ,\t", offset), text.size());
+      out.putEscape("{\\relax");
+      writeTo<kEscapes, kHighBytes>(out, text.substr(offset, wordEnd - offset), escapes, writing,
+                                    true);
+      out.put("}");
+      at = text.data() + wordEnd;
+      continue;
+    }
+    if (!kHighBytes || byte < 0x80) {
+      // An escaped byte grows into its brace group, a dropped one (no
+      // escape) shrinks to nothing.
+      out.putEscape(escapes[byte]);
+      at = work + 1;
+    } else {
+      at = work + putCharacter(out, text, offset, writing, command);
+    }
   }
   out.put({at, static_cast<std::size_t>(end - at)});
 }
 
+template <TextOutput Output>
+void escapeTo(Output& out, std::string_view text, EscapeStyle style) {
+  writeTo<true, false>(out, text, escapesFor(style), ValueWriting{style});
+}
+
+template <TextOutput Output>
+void writeValueTo(Output& out, std::string_view text, const ValueWriting& writing) {
+  const EscapeTable& escapes = escapesFor(writing.style);
+  const bool characters = writing.characters && (writing.style == EscapeStyle::kName ||
+                                                 writing.form != Characters::kUtf8);
+  if (writing.escapes && characters) {
+    writeTo<true, true>(out, text, escapes, writing);
+  } else if (writing.escapes) {
+    writeTo<true, false>(out, text, escapes, writing);
+  } else if (characters) {
+    writeTo<false, true>(out, text, escapes, writing);
+  } else {
+    out.put(text);
+  }
+}
+
+template void writeValueTo(CountingOutput&, std::string_view, const ValueWriting&);
+template void writeValueTo(CopyingOutput&, std::string_view, const ValueWriting&);
 template void escapeTo(CountingOutput&, std::string_view, EscapeStyle);
 template void escapeTo(CopyingOutput&, std::string_view, EscapeStyle);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/latex_characters.h"
 #include "bibtex/text_output.h"
 
 namespace refloom {
@@ -16,7 +17,8 @@ namespace refloom {
 // How the text commands that print `{ } \ ^ ~` are written: braced in text
 // ("{\textasciicircum}"), unbraced with an empty group after them in names
 // ("\textasciicircum{}"), where biber cannot read a name part that begins
-// with a braced command.
+// with a braced command; there a word that begins with one is braced whole
+// after \relax ("{\relax\textbackslash{}elik}"), one letter to BibTeX.
 enum class EscapeStyle : bool { kText, kName };
 
 // What a byte becomes in a field value: `& % $ # _` and `[ ]` their escaped
@@ -34,6 +36,23 @@ bool isDropped(unsigned char byte);
 // byte's escape is empty). Made for CountingOutput and CopyingOutput.
 template <TextOutput Output>
 void escapeTo(Output& out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
+
+// How the entry writer writes a value: escaped (or escaped already by the
+// conversion), and with the characters outside ASCII as the run chose.
+// In names every character outside ASCII, a whole UTF-8 sequence or a lone
+// byte 0x80-0xFF, is a brace group that BibTeX takes as one letter:
+// `{\relax{}Ö}`, or the braced command that prints it (`{\"O}`).
+struct ValueWriting {
+  EscapeStyle style = EscapeStyle::kText;
+  bool escapes = true;     // false: the conversion escaped the value already
+  bool characters = true;  // false: the characters outside ASCII are kept, even in names
+  Characters form = Characters::kUtf8;
+  UnwrittenCharacters* unwritten = nullptr;  // notes the characters without a command
+};
+
+// Gives `out` the value `text` as `writing` says.
+template <TextOutput Output>
+void writeValueTo(Output& out, std::string_view text, const ValueWriting& writing);
 
 // The size of `text` once written, and whether writing changes it (a byte
 // escaped or dropped); a text that stays as it is can be copied unseen.

@@ -34,7 +34,7 @@ constexpr EntryTypes kPrinted = kArticle | kInBook | kBook;  // all but misc
 // title comes with its braces and the doi as a link, both escaped already.
 constexpr FieldLine kFullFields[] = {
     {"author", &R::author, kEveryType, ValueForm::kNames},
-    {"author", &R::groupAuthor, kEveryType, ValueForm::kEscaped},
+    {"author", &R::groupAuthor, kEveryType, ValueForm::kEscapedNames},
     {"editor", &R::editor, kEveryType, ValueForm::kNames},
     {"title", &R::writtenTitle, kEveryType, ValueForm::kEscaped, &R::title},
     {"journal", &R::journal, kArticle},
@@ -51,11 +51,11 @@ constexpr FieldLine kFullFields[] = {
     {"address", &R::address, kInBook | kBook},
     {"isbn", &R::isbn, kInBook | kBook},
     {"issn", &R::issn, kArticle},
-    {"doi", &R::doi, kEveryType, ValueForm::kEscaped},
+    {"doi", &R::doi, kEveryType, ValueForm::kEscaped, nullptr, true},
     {"language", &R::language},
     {"keywords", &R::keywords},
     {"abstract", &R::abstract},
-    {"library", &R::accession},
+    {"library", &R::accession, kEveryType, ValueForm::kText, nullptr, true},
 };
 constexpr RecordText kFullEntryMakers[] = {&R::author, &R::groupAuthor, &R::title};
 

@@ -26,6 +26,7 @@ enum class ValueForm : std::uint8_t {
   kText,     // in braces, with BibTeX's special bytes escaped
   kNames,    // the same, escaped as names are (see EscapeStyle)
   kEscaped,  // in braces as it stands: the conversion escaped it (and dropped control bytes)
+  kEscapedNames,  // the same, names whose characters outside ASCII are written as in kNames
   kMacro,    // bare, a macro name such as mar
 };
 
@@ -41,6 +42,9 @@ struct FieldLine {
   // one of control bytes alone, which the escaping leaves empty, still has
   // its line.
   RecordText shownBy = nullptr;
+  // Written with its characters outside ASCII as they are, whatever the run
+  // does to those of other values: a link or a number to be compared.
+  bool keepsCharacters = false;
 };
 
 struct EntryLayout {

@@ -165,7 +165,7 @@ EntryType completeEntryType(char publicationType, std::string_view documentType,
 }
 
 std::string_view monthMacro(std::string_view publicationDate) {
-  const std::string_view text = trimmed(publicationDate);
+  const std::string_view text = monthPartOfDate(trimmed(publicationDate));
   const std::string_view word = text.substr(0, text.find_first_of(" -"));
   if (word.size() < 3 || word.size() > 9) return {};  // no month's name is shorter or longer
   // Every name begins with its macro, so the first three letters choose the

@@ -19,10 +19,10 @@ namespace refloom {
 // DT and no page, and @incollection otherwise; anything else is @misc.
 EntryType completeEntryType(char publicationType, std::string_view documentType, bool hasPageTags);
 
-// The BibTeX month macro (jan .. dec) when the publication date begins with a
-// month's name or its three-letter abbreviation, in any case ("MAR",
-// "MAR 15", "JAN-FEB" gives jan, "SEP 2021"); empty otherwise ("SPR", "2021",
-// "2021 SEP 23").
+// The BibTeX month macro (jan .. dec) when the publication date, after a
+// leading year, begins with a month's name or its three-letter abbreviation,
+// in any case ("MAR", "MAR 15", "JAN-FEB" gives jan, "SEP 2021", "2021 SEP
+// 23" gives sep); empty otherwise ("SPR", "2021").
 std::string_view monthMacro(std::string_view publicationDate);
 
 // The year of an early-access record: the EY value when there is one, else

@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
 #include "isi/raw_record.h"
 #include "isi/record_reader.h"
+#include "isi/record_start.h"
 
 namespace refloom {
 
@@ -21,9 +23,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Exports name themselves on their first line: "FN ISI Export Format" in
 // older ones, "FN Clarivate Analytics Web of Science" and the like today.
 constexpr std::string_view kHeaderStart = "FN ";
-constexpr std::string_view kRecordStart = "PT";
 // The "save as tab-delimited" form of an export: a header row of tags.
 constexpr std::string_view kTabDelimitedStart = "PT\t";
+// A MEDLINE (PubMed) file's lines: a four-character tag, a hyphen and a
+// space; each record begins with its PMID, and its PT holds the type in words.
+constexpr std::string_view kMedlineStarts[] = {"PMID- ", "PT  - "};
 
 // Echoes a line as read, its line end given as a newline.
 void echoLine(OutputSink& console, std::string_view line, bool endsWithNewline) {
@@ -214,6 +218,35 @@ bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting
   return false;
 }
 
+bool isMedlineLine(std::string_view line) {
+  return line.starts_with(kMedlineStarts[0]) || line.starts_with(kMedlineStarts[1]);
+}
+
+// What the lines of an input without a header, from `from` bytes on, show
+// it to be: an export once a record start comes, MEDLINE when one of its
+// lines comes first. Reads on only up to that line.
+InputKind kindOfLines(InputStream& in, std::size_t from) {
+  for (std::size_t next = from; next != std::string_view::npos;) {
+    const std::size_t lineStart = next;
+    const std::string_view line = in.peekLineAt(lineStart, next);
+    if (isMedlineLine(line)) return InputKind::kMedline;
+    // A line that the end of input cuts off starts no record.
+    if (next == std::string_view::npos) break;
+    if (line.starts_with(kRecordStartTag) || gluedStartAt(in, lineStart)) return InputKind::kExport;
+  }
+  return InputKind::kNotAnExport;
+}
+
+// Tells the user of each character written as it is for want of a command.
+void reportUnwritten(const UnwrittenCharacters& unwritten, const RunSetting& setting) {
+  for (const char32_t codePoint : unwritten.inOrder()) {
+    std::string text{setting.warnings.inputName()};
+    text.append(": ").append(codePointName(codePoint));
+    text.append(" has no LaTeX command; written as it is");
+    setting.warnings.say(text);
+  }
+}
+
 }  // namespace
 
 InputKind kindOfInput(InputStream& in) {
@@ -223,20 +256,22 @@ InputKind kindOfInput(InputStream& in) {
   const std::string_view firstLine = start.substr(markSize);
   if (firstLine.starts_with(kTabDelimitedStart)) return InputKind::kTabDelimited;
   if (firstLine.starts_with(kHeaderStart)) return InputKind::kExport;
-  return in.holdsLineLedBy(kRecordStart, markSize) ? InputKind::kExport : InputKind::kNotAnExport;
+  return kindOfLines(in, markSize);
 }
 
-void initRead(InputStream& in, OutputSink& console) {
+void initRead(InputStream& in, OutputSink& console, const Warnings& warnings) {
   in.skipPrefix(kByteOrderMark);
-  bool endsWithNewline = false;
-  const std::string_view first = in.peekLine(&endsWithNewline);
-  echoLine(console, first, endsWithNewline);
+  std::size_t next = 0;
+  const std::string_view first = in.peekLineAt(0, next);
   if (!first.starts_with(kHeaderStart)) {
-    std::string message = "ERROR reading input file\n     ";
-    message.append(first);
-    if (endsWithNewline) message.push_back('\n');
-    message.push_back('\n');
-    console.write(message);
+    warnings.sayAtLine(1, "no FN header line; read as an export");
+    return;
+  }
+  echoLine(console, first, next != std::string_view::npos);
+  // A header line that runs on into the first record's PT line is also that
+  // record's start: it is left for the reader, and no version line follows.
+  if (gluedStartAt(in, 0)) {
+    console.write("\n\n");
     return;
   }
   in.skipLine();
@@ -247,9 +282,11 @@ void initRead(InputStream& in, OutputSink& console) {
 
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting) {
-  initRead(in, console);
+  initRead(in, console, setting.warnings);
 
-  RecordList records(*setting.profile->layout);
+  UnwrittenCharacters unwritten;
+  const Characters characters = setting.ascii ? Characters::kAscii : setting.profile->characters;
+  RecordList records(*setting.profile->layout, {characters, &unwritten});
   RawRecord raw;
   ArticleRecord record;
   RepeatedPapers repeats(setting);
@@ -261,6 +298,7 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
   repeats.report(keys);
+  reportUnwritten(unwritten, setting);
 
   std::string keyLine;
   std::string opening;

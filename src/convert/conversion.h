@@ -23,6 +23,8 @@ struct RunSetting {
   const AccessionIndex* accessionsInOutput = nullptr;
   std::string_view outputName;                // as the user named it, for warnings
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
+  // Every character outside ASCII written as a LaTeX command (--ascii).
+  bool ascii = false;
 };
 
 // What the start of an input shows it to be.
@@ -30,18 +32,22 @@ enum class InputKind {
   kExport,        // an ISI export, or something the reader can find records in
   kUtf16,         // begins with a UTF-16 byte-order mark (FF FE or FE FF)
   kTabDelimited,  // its first line begins with "PT" and a tab
+  kMedline,       // a MEDLINE (PubMed) file: a line begins "PMID- " or "PT  - "
   kNotAnExport,   // no "FN " header line and no record start line
 };
 
-// Tells what `in` holds from its first bytes (a first line without the "FN "
-// header is searched on for a record start, a line that begins with "PT" and
-// ends in a newline); consumes nothing.
+// Tells what `in` holds from its first bytes; consumes nothing. A first line
+// without the "FN " header is searched on, line by line, for a record start
+// (a line that begins with "PT" and ends in a newline, or a record start glued
+// to other text) or a MEDLINE line, whichever comes first.
 InputKind kindOfInput(InputStream& in);
 
 // Checks the export's header lines and echoes them on `console`. A first line
-// that does not begin with "FN " is reported and left unread, so a record
-// that starts on it is still found.
-void initRead(InputStream& in, OutputSink& console);
+// that does not begin with "FN " is left unread, so a record that starts on
+// it is still found, and is told on `warnings`; nothing is echoed then. A
+// header line that is also a record start is echoed with an empty version
+// line and left for the reader.
+void initRead(InputStream& in, OutputSink& console, const Warnings& warnings = {});
 
 // Converts the whole export: header echo and non-journal messages, then one
 // key line per record on `console`, and an @article entry for every journal

@@ -10,8 +10,9 @@
 namespace refloom {
 
 // Fills the empty `record` from `raw` (taking strings out of it): the shared
-// fields, the month (the first three bytes of PD), the pages, the keywords,
-// the mixed case of keywords, source title, title and month, and the key.
+// fields, the month (the first three bytes of PD after a leading year), the
+// pages, the keywords, the mixed case of keywords, source title, title and
+// month, and the key.
 void buildDefaultEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
 
 }  // namespace refloom

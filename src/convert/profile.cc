@@ -13,8 +13,9 @@
 namespace refloom {
 
 const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
-const Profile kFullProfile{
-    {&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, &ArticleRecord::accession};
+// Complete entries write what pdflatex cannot typeset as LaTeX commands.
+const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout,
+                           &ArticleRecord::accession, Characters::kTypeset};
 
 namespace {
 

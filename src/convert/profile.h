@@ -26,6 +26,8 @@ struct Profile {
   // was written earlier in the run, is not written again. None: every record
   // is written, and the output's accession numbers are not read.
   RecordText accession = nullptr;
+  // How characters outside ASCII are written, unless the run asks for ASCII.
+  Characters characters = Characters::kUtf8;
   // The user's choices for every entry; a run copies a profile to set them.
   EntryChoices choices = {};
 };

@@ -21,13 +21,13 @@ bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePageSi
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
   types_.push_back(record.type);
-  const FieldsMeasure measure = measureEntryFields(record, layout_);
+  const FieldsMeasure measure = measureEntryFields(record, layout_, characters_);
   if (measure.size == 0) {
     entries_.emplace_back();
     return;
   }
   char* text = reserve(measure.size);
-  writeEntryFields(text, record, measure, layout_);
+  writeEntryFields(text, record, measure, layout_, characters_);
   entries_.emplace_back(text, measure.size);
 }
 

@@ -20,7 +20,8 @@ namespace refloom {
 class RecordList {
  public:
   // Entries are made by `layout`, which must outlive the list.
-  explicit RecordList(const EntryLayout& layout = kDefaultLayout) : layout_(layout) {}
+  explicit RecordList(const EntryLayout& layout = kDefaultLayout, CharacterChoice characters = {})
+      : layout_(layout), characters_(characters) {}
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
 
@@ -39,6 +40,7 @@ class RecordList {
   void startBlock(std::size_t atLeast);
 
   const EntryLayout& layout_;
+  CharacterChoice characters_;
   std::vector<std::string> keys_;
   std::vector<std::string_view> entries_;
   std::vector<EntryType> types_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "text/ascii.h"
 #include "text/case_rules.h"
 
 namespace refloom {
@@ -71,6 +72,16 @@ void takeKeywords(const RawRecord& raw, std::string& keywords) {
     keywords.append("; ");
   }
   keywords.append(raw[Slot::kAuthorKeywords]);
+}
+
+std::string_view monthPartOfDate(std::string_view date) {
+  constexpr std::size_t kYearDigits = 4;
+  if (date.size() < kYearDigits ||
+      !std::all_of(date.begin(), date.begin() + kYearDigits, ascii::isDigit)) {
+    return date;
+  }
+  if (date.size() == kYearDigits) return {};
+  return date[kYearDigits] == ' ' ? date.substr(kYearDigits + 1) : date;
 }
 
 void smartToLowerAfterFirst(std::string& field) {

@@ -64,6 +64,12 @@ void takePages(std::string_view beginPage, std::string_view endPage, std::string
 // (DE); the ID part and its "; " only when the record has an ID line.
 void takeKeywords(const RawRecord& raw, std::string& keywords);
 
+// The part of a publication date that gives its month: the date after a
+// leading year and the space behind it, as newer exports write it ("2025 MAR
+// 17" -> "MAR 17"); nothing for a year alone ("2025"); otherwise the whole
+// date ("MAR 17").
+std::string_view monthPartOfDate(std::string_view date);
+
 // Title case for fields whose first character is never changed.
 void smartToLowerAfterFirst(std::string& field);
 

@@ -127,16 +127,13 @@ std::string_view InputStream::peekBytes(std::size_t count) {
   return {data_ + begin_, std::min(count, available)};
 }
 
-bool InputStream::holdsLineLedBy(std::string_view lead, std::size_t from) {
-  for (std::size_t lineStart = from;;) {
-    if (fill(lineStart + lead.size()) < lineStart + lead.size()) return false;
-    if (std::string_view(data_ + begin_ + lineStart, lead.size()) == lead) {
-      return findNewline(lineStart + lead.size()) != std::string_view::npos;
-    }
-    const std::size_t newline = findNewline(lineStart);
-    if (newline == std::string_view::npos) return false;
-    lineStart = newline + 1;
-  }
+std::string_view InputStream::peekLineAt(std::size_t from, std::size_t& next) {
+  next = std::string_view::npos;
+  if (fill(from) < from) return {};
+  const std::size_t newline = findNewline(from);
+  if (newline != std::string_view::npos) next = newline + 1;
+  const std::size_t lineEnd = newline != std::string_view::npos ? newline : end_ - begin_;
+  return withoutTrailingCarriageReturn({data_ + begin_ + from, lineEnd - from});
 }
 
 std::string_view InputStream::readLineSlow() {

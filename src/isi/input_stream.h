@@ -79,11 +79,11 @@ class InputStream {
   void skipPrefix(std::string_view prefix);
   // Up to `count` unread bytes, fewer only where input ends; consumes nothing.
   std::string_view peekBytes(std::size_t count);
-  // Whether a line that begins with `lead` and ends in a newline comes in the
-  // unread input, the first one starting `from` bytes on; consumes nothing.
-  // Reads on only until the first such line, so an export that starts with
-  // one costs nothing more.
-  bool holdsLineLedBy(std::string_view lead, std::size_t from = 0);
+  // The line that begins `from` bytes into the unread input, as readLine
+  // would give it, but unconsumed; `next` becomes where the line after it
+  // begins, or npos when input ends first (also when it ends before `from`).
+  // The view lives until the next call on the stream.
+  std::string_view peekLineAt(std::size_t from, std::size_t& next);
 
   // Where the next unread byte stands, counted from the start of the input.
   std::uint64_t offset() const { return discarded_ + begin_; }

@@ -2,11 +2,12 @@
 // SPDX-License-Identifier: MIT
 #include "isi/record_reader.h"
 
+#include "isi/record_start.h"
+
 namespace refloom {
 
 namespace {
 
-constexpr std::string_view kRecordStartTag = "PT";
 constexpr std::string_view kJournalType = "J";
 
 // A tag line's value: the line after its tag, less the `skip` characters that
@@ -53,9 +54,7 @@ RecordReader::RecordReader(InputStream& in, const ReadProfile& profile, Warnings
 ScanResult RecordReader::GetNextRecord(RawRecord& record) {
   record.clear();
   valuesRead_ = 0;
-  std::string_view ptLine;
-  if (!findRecordStart(ptLine)) return ScanResult::kNoRecord;
-  takeRecordType(ptLine, record.type);
+  if (!findRecordStart(record.type)) return ScanResult::kNoRecord;
   record.line = recordLine_;
   if (journalRecordsOnly_ && record.type != kJournalType) {
     gotoEndofRec();
@@ -65,19 +64,27 @@ ScanResult RecordReader::GetNextRecord(RawRecord& record) {
   return ScanResult::kRead;
 }
 
-bool RecordReader::findRecordStart(std::string_view& ptLine) {
+bool RecordReader::findRecordStart(std::string& type) {
   bool inSkippedRun = false;
   for (;;) {
     const std::uint64_t lineStart = in_.offset();
     const std::string_view line = in_.readLine();
-    if (!in_.atEnd() && line.substr(0, 2) == kRecordStartTag) {
-      ptLine = line;
+    if (!in_.atEnd() && line.starts_with(kRecordStartTag)) {
+      takeRecordType(line, type);
       if (warnings_.enabled()) recordLine_ = in_.lineNumberAt(lineStart);
+      return true;
+    }
+    // Told before the look for a glued start, which may move the line's bytes.
+    const bool lost = !isFramingLine(line);
+    if (!in_.atEnd() && takeGluedRecordType(line, type)) {
+      if (warnings_.enabled()) {
+        recordLine_ = in_.lineNumberAt(lineStart);
+        warnings_.sayAtLine(recordLine_, "record start found after other text; the record is read");
+      }
       return true;
     }
     // One warning for each run of lines that were lost, at its first line.
     if (warnings_.enabled()) {
-      const bool lost = !isFramingLine(line);
       if (lost && !inSkippedRun) {
         warnings_.sayAtLine(in_.lineNumberAt(lineStart), "skipped, not inside a record");
       }
@@ -85,6 +92,22 @@ bool RecordReader::findRecordStart(std::string_view& ptLine) {
     }
     if (in_.atEnd()) return false;
   }
+}
+
+bool RecordReader::takeGluedRecordType(std::string_view line, std::string& type) {
+  const std::string_view glued = gluedRecordType(line);
+  if (glued.empty()) return false;
+  // Kept before the look at the next line, which may move the line's bytes.
+  type.assign(glued);
+  if (tagLineAt(in_, 0)) return true;
+  type.clear();
+  return false;
+}
+
+bool RecordReader::nextLineStartsRecord() {
+  // Mostly the blank line that follows ER.
+  if (in_.peekChar() == '\n') return false;
+  return in_.startsWith(kRecordStartTag) || gluedStartAt(in_, 0);
 }
 
 void RecordReader::readRecordLines(RawRecord& record) {
@@ -134,7 +157,7 @@ RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) 
     case Read::kRecordEnd:
       in_.skipLine();
       // The blank line after ER, unless the next record follows at once.
-      if (!in_.startsWith(kRecordStartTag)) in_.skipLine();
+      if (!nextLineStartsRecord()) in_.skipLine();
       return LineState::kRecordEnd;
     default:
       readValue(action, skip, record);

@@ -41,9 +41,16 @@ class RecordReader {
  private:
   enum class LineState { kLineStart, kMidLine, kRecordEnd };
 
-  // Finds the next PT line, warning about the lines passed over; false when
-  // input ends first. A PT line cut off by the end of input is no start.
-  bool findRecordStart(std::string_view& ptLine);
+  // Finds the next record start, a PT line or one glued to other text, and
+  // puts its record type in `type`, warning about the lines passed over and
+  // each glued start; false when input ends first. A line cut off by the end
+  // of input is no start.
+  bool findRecordStart(std::string& type);
+  // Whether `line`, just read, is a record start glued to other text, the
+  // next line a tag line; if so its type goes to `type`.
+  bool takeGluedRecordType(std::string_view line, std::string& type);
+  // Whether the unread line is a record start of either kind.
+  bool nextLineStartsRecord();
   void readRecordLines(RawRecord& record);
   // Reads the line that begins with the byte `first` (which leads a tag the
   // profile reads), as the tag table says.

@@ -5,16 +5,17 @@
 #include <utf8proc.h>
 
 #include "text/ascii.h"
+#include "text/utf8.h"
 
 namespace refloom {
 
 Character characterAt(std::string_view text, std::size_t at) {
-  utf8proc_int32_t codePoint = -1;
-  const auto* start = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at);
-  const utf8proc_ssize_t size =
-      utf8proc_iterate(start, static_cast<utf8proc_ssize_t>(text.size() - at), &codePoint);
-  if (size <= 0) return {text.substr(at, 1), -1};
-  return {text.substr(at, static_cast<std::size_t>(size)), codePoint};
+  if (static_cast<unsigned char>(text[at]) < 0x80) {
+    return {text.substr(at, 1), static_cast<unsigned char>(text[at])};
+  }
+  const Utf8Sequence sequence = readUtf8Sequence(text, at);
+  if (!sequence.wellFormed) return {text.substr(at, 1), -1};
+  return {text.substr(at, sequence.size), static_cast<std::int32_t>(sequence.codePoint)};
 }
 
 bool isCapital(const Character& character) {

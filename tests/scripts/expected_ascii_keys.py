@@ -20,7 +20,7 @@ import unicodedata
 
 DROPPED = set(b',{}()"=%#~\\^\' ') | set(range(0x20)) | {0x7F}
 # Letters that do not decompose into an ASCII letter, and their spelling.
-SPELLED = {"ß": "ss", "æ": "ae", "Æ": "ae", "œ": "oe", "Œ": "oe", "ø": "o", "Ø": "o",
+SPELLED = {"ß": "ss", "ẞ": "ss", "æ": "ae", "Æ": "ae", "œ": "oe", "Œ": "oe", "ø": "o", "Ø": "o",
            "ł": "l", "Ł": "l", "đ": "d", "Đ": "d", "ð": "d", "Ð": "d", "þ": "th",
            "Þ": "th", "ı": "i"}
 

@@ -4,9 +4,10 @@
 # Converts one export with refloom and typesets a LaTeX document that cites
 # every entry (\nocite{*}) in one bibliography style:
 #
-#   latex_check.sh [--full] REFLOOM EXPORT STYLE [ALLOWED ...]
+#   latex_check.sh [--full] [--ascii] REFLOOM EXPORT STYLE [ALLOWED ...]
 #
-# STYLE is a classic BibTeX style (plain, alpha, abbrv, unsrt, plainnat),
+# STYLE is a classic BibTeX style (plain, alpha, abbrv, unsrt, plainnat,
+# IEEEtran, apalike),
 # run as pdflatex (T1 fonts, Latin Modern, UTF-8 input), bibtex, pdflatex;
 # "biblatex", run as lualatex, biber, lualatex; or "biblatex-pdflatex", run
 # as pdflatex (the fonts above), biber, pdflatex.
@@ -34,16 +35,22 @@
 # that the export itself causes are ALLOWED items too (full_reports.sh tells
 # how each is traced back to its record): missing:KEY:FIELD and volume:KEY.
 #
+# With --ascii the export is converted with `refloom --ascii` as well (every
+# character outside ASCII a LaTeX command); when that gives the entries of
+# the run without it, which another test typesets, the check is skipped.
+#
 # Exits 77 (skipped) when the export or a tool is missing; with
 # REFLOOM_REQUIRE_TOOLS=1 a missing tool is a failure instead.
 set -euo pipefail
 export LC_ALL=C
 
 full=0
-if [ "${1:-}" = --full ]; then
-  full=1
+ascii=0
+while [ "${1:-}" = --full ] || [ "${1:-}" = --ascii ]; do
+  [ "$1" = --full ] && full=1
+  [ "$1" = --ascii ] && ascii=1
   shift
-fi
+done
 refloom=$1
 export_file=$2
 style=$3
@@ -62,7 +69,15 @@ name=$(basename "$export_file")
 options=()
 [ "$full" = 1 ] && options=(--full)
 [ "$full" = 1 ] || [ "$style" != datamodel ] || die "the datamodel check is one of complete entries (--full)"
+if [ "$ascii" = 1 ]; then
+  convert "$refloom" "$export_file" "$work/utf8.bib" "${options[@]}" >/dev/null
+  options+=(--ascii)
+fi
 written=$(convert "$refloom" "$export_file" "$work/entries.bib" "${options[@]}")
+if [ "$ascii" = 1 ] && cmp -s "$work/utf8.bib" "$work/entries.bib"; then
+  echo "skipped: $(basename "$export_file") gives the same entries with --ascii as without" >&2
+  exit 77
+fi
 cd "$work"
 
 # compare_with_allowed SEEN WHAT: the items in file SEEN must be exactly the

@@ -34,7 +34,7 @@ need_style_tools() {
       need_tool biber
       need_tex_file biblatex.sty t1lmr.fd lmodern.sty
       ;;
-    plain | alpha | abbrv | unsrt | plainnat | IEEEtran | plain-lualatex | alpha-lualatex | \
+    plain | alpha | abbrv | unsrt | plainnat | IEEEtran | apalike | plain-lualatex | alpha-lualatex | \
       plainnat-lualatex | plainnat-nourl | plainnat-nourl-lualatex)
       need_tool "$(bibtex_engine "$1")"
       need_tool bibtex
