@@ -6,8 +6,8 @@
 # GoogleTest compiled from the source Debian ships (package googletest).
 #
 # Left out, and why:
-#   failures, interruptions, output_sink, command_line, full_entries,
-#   repeated_papers: start refloom as a child with fork and exec, preload fault injection
+#   failures, interruptions, created_output, output_sink, command_line,
+#   full_entries, repeated_papers: start refloom as a child with fork and exec, preload fault injection
 #     (LD_PRELOAD), send POSIX signals or write to pipes and /dev/full.
 #   input_kind, input_stream: open their files with POSIX open() in text
 #     mode, which is not the reader's binary descriptor on Windows.
@@ -31,8 +31,8 @@ include(GoogleTest)
 set(REFLOOM_REAL_DATA_DIR "${PROJECT_SOURCE_DIR}/../shared/data/real"
     CACHE PATH "Folder of real export files for end-to-end tests (skipped when missing)")
 set(refloom_posix_only_tests
-  command_line failures full_entries input_kind input_stream interruptions output_sink
-  repeated_papers)
+  command_line created_output failures full_entries input_kind input_stream interruptions
+  output_sink repeated_papers)
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
 foreach(name IN LISTS refloom_posix_only_tests)
   list(REMOVE_ITEM unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/${name}_test.cc)

@@ -20,110 +20,23 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "test_support.h"
 
 namespace refloom {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Child;
+using testing::Ended;
+using testing::Launch;
+using testing::launchOf;
 using testing::readFile;
+using testing::run;
+using testing::start;
 using testing::TempDir;
+using testing::wait;
 using testing::writeFile;
-
-// What a test changes about the process it starts.
-struct Launch {
-  std::vector<std::string> args;          // after the program name
-  int stdoutFd = -1;                      // -1: a file, captured
-  std::vector<int> closedDescriptors;     // closed before the program starts
-  rlim_t fileSizeLimit = RLIM_INFINITY;
-  std::vector<std::string> environment;   // added to the test's own
-};
-
-Launch launchOf(std::vector<std::string> args, int stdoutFd = -1) {
-  Launch launch;
-  launch.args = std::move(args);
-  launch.stdoutFd = stdoutFd;
-  return launch;
-}
-
-struct Child {
-  pid_t pid = -1;
-  fs::path errFile;
-  fs::path outFile;
-};
-
-// Starts refloom in `dir`. Only async-signal-safe calls happen between fork
-// and exec.
-Child start(const fs::path& dir, const Launch& launch) {
-  Child child;
-  child.errFile = dir / ".stderr";
-  child.outFile = dir / ".stdout";
-  std::vector<std::string> args{REFLOOM_BINARY};
-  args.insert(args.end(), launch.args.begin(), launch.args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  // A sanitized build must let a preloaded library come before its runtime.
-  std::string sanitizerOptions = "ASAN_OPTIONS=verify_asan_link_order=0";
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view variable = *entry;
-    if (variable.starts_with("ASAN_OPTIONS=")) {
-      sanitizerOptions += ":" + std::string(variable.substr(std::strlen("ASAN_OPTIONS=")));
-    } else {
-      environment.emplace_back(variable);
-    }
-  }
-  environment.push_back(sanitizerOptions);
-  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  const int err = ::open(child.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int out = launch.stdoutFd >= 0
-                      ? launch.stdoutFd
-                      : ::open(child.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const std::string folder = dir.string();
-  child.pid = ::fork();
-  if (child.pid == 0) {
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    const int in = ::open("/dev/null", O_RDONLY);
-    ::dup2(in, STDIN_FILENO);
-    for (int fd : launch.closedDescriptors) ::close(fd);
-    const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit noCoreDump{0, 0};  // the fault signals would leave one
-    ::setrlimit(RLIMIT_CORE, &noCoreDump);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(err);
-  if (launch.stdoutFd < 0) ::close(out);
-  return child;
-}
-
-struct Ended {
-  int status = -1;   // exit status, or -1
-  int signal = 0;    // the signal that ended it, or 0
-  std::string err;
-  std::string out;
-};
-
-Ended wait(const Child& child) {
-  int raw = 0;
-  while (::waitpid(child.pid, &raw, 0) < 0 && errno == EINTR) {
-  }
-  Ended ended;
-  if (WIFEXITED(raw)) ended.status = WEXITSTATUS(raw);
-  if (WIFSIGNALED(raw)) ended.signal = WTERMSIG(raw);
-  ended.err = readFile(child.errFile);
-  ended.out = readFile(child.outFile);
-  return ended;
-}
-
-Ended run(const fs::path& dir, const Launch& launch) { return wait(start(dir, launch)); }
 
 // An export whose write pass takes a while: 100,000 small records, whose
 // key listing is far more than a pipe holds.
@@ -227,7 +140,7 @@ Launch underFileSizeLimit() {
 Launch withFailingClose() {
   Launch launch = launchOf({"-q", "big.txt", "out.bib"});
   launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
-                        "REFLOOM_FAIL_CLOSE=/out.bib"};
+                        "REFLOOM_FAIL_CLOSE=out.bib"};
   return launch;
 }
 
@@ -273,7 +186,7 @@ TEST(FailingCutBack, IsReported) {
                           "REFLOOM_FAIL_TRUNCATE=1"};
     std::string cause = "refloom: cannot write out.bib: Input/output error\n";
     if (failedClose) {
-      launch.environment.emplace_back("REFLOOM_FAIL_CLOSE=/out.bib");
+      launch.environment.emplace_back("REFLOOM_FAIL_CLOSE=out.bib");
     } else {
       launch.stdoutFd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
       cause = "refloom: cannot write standard output: No space left on device\n";
@@ -373,7 +286,7 @@ TEST(EarlyEnd, SignalAfterTheOutputIsClosedChangesNothingAndSaysNothing) {
     writeFile(dir / "big.txt", largeExport());
     if (earlier) writeFile(dir / "out.bib", kEarlier);
     const Ended ended =
-        run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CLOSE=/out.bib"));
+        run(dir.path(), withFault(REFLOOM_FAULT_INJECTION, "REFLOOM_SIGNAL_AFTER_CLOSE=out.bib"));
     EXPECT_EQ(ended.signal, SIGTERM);
     EXPECT_EQ(ended.err, "");
     EXPECT_TRUE(readFile(dir / "out.bib") == (earlier ? kEarlier : "") + entries)
@@ -400,13 +313,22 @@ TEST(EarlyEnd, NoMemoryOnceTheOutputIsOpenLeavesItAsItWas) {
   for (const bool earlier : {false, true}) {
     TempDir dir;
     writeFile(dir / "big.txt", largeExport());
-    if (earlier) writeFile(dir / "out.bib", kEarlier);
+    // Nothing was written, so not even the time stamp changes: make and
+    // latexmk would rebuild on a new one.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    if (earlier) {
+      writeFile(dir / "out.bib", kEarlier);
+      fs::last_write_time(dir / "out.bib", longAgo);
+    }
     const Ended ended = run(
         dir.path(), withFault(REFLOOM_MEMORY_EXHAUSTION, "REFLOOM_NO_MEMORY_AFTER_OPEN=out.bib"));
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, 1);
     EXPECT_EQ(ended.err, "refloom: cannot convert big.txt: Cannot allocate memory\n");
     expectAsBefore(dir / "out.bib", earlier);
+    if (earlier) {
+      EXPECT_EQ(fs::last_write_time(dir / "out.bib"), longAgo) << "the time stamp changed";
+    }
   }
 }
 
@@ -470,6 +392,66 @@ Ended interruptedInItsWritePass(const fs::path& dir, int signal) {
   const Ended ended = wait(child);
   ::close(listing[0]);
   return ended;
+}
+
+// Starts a run of the large export into a new out.bib in `dir`, with
+// `ignored` ignored from its start, whose listing goes into a pipe nobody
+// reads yet (its reading end in `listing`); returns once it has written
+// entries.
+Child startHeldInItsWritePass(const fs::path& dir, const std::vector<int>& ignored, int& listing) {
+  writeFile(dir / "big.txt", largeExport());
+  int ends[2];
+  if (::pipe(ends) != 0) return {};
+  Launch launch = launchOf({"big.txt", "out.bib"}, ends[1]);
+  launch.ignoredSignals = ignored;
+  const Child child = start(dir, launch);
+  ::close(ends[1]);
+  listing = ends[0];
+  EXPECT_TRUE(grewPast(dir / "out.bib", 0)) << "the run wrote no entry";
+  return child;
+}
+
+// A created output that someone else removed before the interruption is
+// as it was (there was none): there is nothing to restore.
+TEST(CreatedOutputRemoved, BeforeAnInterruptionIsAsItWas) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    TempDir dir;
+    int listing = -1;
+    const Child child = startHeldInItsWritePass(dir.path(), {}, listing);
+    fs::remove(dir / "out.bib");
+    ::kill(child.pid, signal);
+    const Ended ended = wait(child);
+    ::close(listing);
+    EXPECT_EQ(ended.signal, signal);
+    EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+    EXPECT_FALSE(fs::exists(dir / "out.bib"));
+  }
+}
+
+// A signal ignored when the run starts (as under nohup, or SIGINT for a
+// background job) stays ignored: sent while the run writes, it ends
+// nothing, and the run finishes with all its entries.
+TEST(IgnoredSignal, SentDuringTheRunChangesNothing) {
+  const std::string entries = testing::convert(largeExport()).entries;
+  for (const int signal : {SIGHUP, SIGINT}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    TempDir dir;
+    int listing = -1;
+    const Child child = startHeldInItsWritePass(dir.path(), {signal}, listing);
+    ::kill(child.pid, signal);
+    // Time for the signal to arrive before the run may go on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char bytes[65536];
+    while (::read(listing, bytes, sizeof bytes) > 0) {
+    }
+    ::close(listing);
+    const Ended ended = wait(child);
+    EXPECT_EQ(ended.signal, 0);
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.err, "");
+    EXPECT_TRUE(readFile(dir / "out.bib") == entries) << "the entries are not whole";
+  }
 }
 
 // An output that existed but was empty is an earlier file like any other:

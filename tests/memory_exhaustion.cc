@@ -4,7 +4,9 @@
 // of memory at the worst moment:
 //   REFLOOM_NO_MEMORY_AFTER_OPEN=NAME   once a file whose path ends in NAME
 //                                       is opened for writing, every
-//                                       allocation fails
+//                                       allocation fails; so too once a
+//                                       file made without that name is
+//                                       linked as NAME
 // It replaces the allocator's entry points, so it cannot be combined with
 // the address sanitizer's.
 #include <dlfcn.h>
@@ -30,7 +32,12 @@ int afterOpen(const char* path, int flags, int fd) {
 }
 
 mode_t modeOf(int flags, va_list arguments) {
-  return (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+#ifdef O_TMPFILE
+  const bool hasMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+#else
+  const bool hasMode = (flags & O_CREAT) != 0;
+#endif
+  return hasMode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
 }  // namespace
@@ -53,6 +60,31 @@ extern "C" int open64(const char* path, int flags, ...) {
   const mode_t mode = modeOf(flags, arguments);
   va_end(arguments);
   return afterOpen(path, flags, realOpen(path, flags, mode));
+}
+
+namespace {
+
+// A file made without the name NAME that gets it.
+int afterLink(const char* to, int result) {
+  const char* suffix = std::getenv("REFLOOM_NO_MEMORY_AFTER_OPEN");
+  if (result == 0 && suffix != nullptr && std::string_view(to).ends_with(suffix)) {
+    memoryGone = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "linkat"));
+  return afterLink(to, realLink(fromFolder, from, toFolder, to, flags));
+}
+
+extern "C" int link(const char* from, const char* to) {
+  using Link = int (*)(const char*, const char*);
+  static const auto realLink = reinterpret_cast<Link>(::dlsym(RTLD_NEXT, "link"));
+  return afterLink(to, realLink(from, to));
 }
 
 // glibc's own allocator, which the program's allocations reach through these.

@@ -9,5 +9,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 cmake -S . -B build-san -DBUILD_TESTING=ON -DREFLOOM_SANITIZE=ON -DREFLOOM_BENCH=OFF
 cmake --build build-san --parallel
 # The typesetting tests are left out: their time goes to TeX, not to
-# refloom, which the BibTeX group runs on the same exports.
-ctest --test-dir build-san -LE typeset --parallel "$(nproc)" --output-on-failure --no-tests=error
+# refloom, which the BibTeX group runs on the same exports. So is the race
+# group's 2,000 trials (over four minutes sanitized); the 200 of its unit
+# test run here.
+ctest --test-dir build-san -LE 'typeset|race' --parallel "$(nproc)" --output-on-failure --no-tests=error

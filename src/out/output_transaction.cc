@@ -46,17 +46,8 @@ bool OutputTransaction::openAndLock(Status& status, const std::function<void()>&
   created_ = false;
   int error = platform::openForAppending(name_.c_str(), fd_, readable_);
   if (error == ENOENT) {
-    // Created, locked and known to the undo in one step that no signal
-    // parts, so an interruption never leaves an empty file behind.
-    const platform::SignalsHeld held;
-    error = platform::createForAppending(name_.c_str(), fd_);
-    if (error == 0) {
-      created_ = true;
-      readable_ = true;
-      // A run that opened it in between and locked it first may be filling
-      // it: then it is not ours to remove until the lock says so.
-      if (platform::tryLock(fd_) == 0) undo_.state = platform::TakeBack::kRemove;
-    } else if (error == EEXIST) {
+    error = create();
+    if (error == EEXIST) {
       if (platform::isDanglingLink(name_.c_str())) {
         status = Status::failed(Status::What::kDanglingLink, 0);
         return true;
@@ -92,6 +83,33 @@ bool OutputTransaction::openAndLock(Status& status, const std::function<void()>&
   undo_.size = identity_.size;
   undo_.state = created_ ? platform::TakeBack::kRemove : platform::TakeBack::kCutBack;
   return true;
+}
+
+int OutputTransaction::create() {
+  // Created, locked and known to the undo in one step that no signal parts,
+  // so an interruption never leaves an empty file behind.
+  const platform::SignalsHeld held;
+  // Locked before it has its name, the file is never taken by another run
+  // for an earlier file of its own.
+  int error = platform::createLockedForAppending(name_.c_str(), fd_);
+  bool locked = error == 0;
+  if (error != 0 && error != EEXIST) {
+    // Where that cannot be, a run that opens the file between its creation
+    // and its lock and locks it first may be filling it: then it is not
+    // ours to remove until the lock says so.
+    error = platform::createForAppending(name_.c_str(), fd_);
+    locked = error == 0 && platform::tryLock(fd_) == 0;
+    // Such a run may also have filled it and finished in between: what
+    // it wrote is not ours to remove either.
+    platform::FileIdentity now;
+    locked = locked && platform::identityOf(fd_, now) == 0 && now.size == 0;
+  }
+  if (error != 0) return error;
+  created_ = true;
+  readable_ = true;
+  undo_.fd = fd_;
+  if (locked) undo_.state = platform::TakeBack::kRemove;
+  return 0;
 }
 
 Status OutputTransaction::waitForLock(const std::function<void()>& waiting) {

@@ -28,9 +28,11 @@ class OutputTransaction {
   // Rolls back what was neither committed nor rolled back.
   ~OutputTransaction();
 
-  // Opens the file for appending, creating it when it is missing, and waits
-  // for the lock on it; `waiting` is called once when that takes more than a
-  // second (may be empty). A dangling symbolic link is refused.
+  // Opens the file for appending, creating it when it is missing (locked
+  // before it has its name, where the system allows), and waits for the
+  // lock on it, so a file another run created stays that run's until it is
+  // done; `waiting` is called once when the wait takes more than a second
+  // (may be empty). A dangling symbolic link is refused.
   Status open(const std::function<void()>& waiting);
   int fd() const { return fd_; }
   const std::string& name() const { return name_; }
@@ -55,6 +57,9 @@ class OutputTransaction {
   // One attempt at opening and locking; false when the attempt must be
   // repeated (the file was created, removed or replaced meanwhile).
   bool openAndLock(Status& status, const std::function<void()>& waiting);
+  // Creates the file, locked and known to the undo; errno of a failure
+  // (EEXIST when it exists by now), or 0.
+  int create();
   Status waitForLock(const std::function<void()>& waiting);
   void closeDescriptor() noexcept;
 

@@ -78,6 +78,12 @@ std::size_t readStartOfRegularFile(const char* name, char* bytes, std::size_t si
 int openForAppending(const char* name, int& fd, bool& readable);
 // Creates `name` for appending and reading; EEXIST when it exists already.
 int createForAppending(const char* name, int& fd);
+// The same, with the lock of tryLock() held from before the file has its
+// name, so that no other run can open it unlocked: it is made without a
+// name (or under a name of its own), locked, then linked. EEXIST when
+// `name` exists; any other error where the system or file system cannot
+// do so, and nothing was created.
+int createLockedForAppending(const char* name, int& fd);
 // Whether `name` is a symbolic link that leads to no file.
 bool isDanglingLink(const char* name);
 
@@ -104,7 +110,7 @@ void sleepMilliseconds(int milliseconds);
 struct TakeBack {
   enum State : int {
     kNothing,   // nothing of the run is in a file (yet)
-    kRemove,    // the run created `path`: remove it
+    kRemove,    // the run created `path` (open as `fd`): remove it
     kCutBack,   // cut `fd` back to `size` bytes, if it grew
     kFinished,  // the output is complete and closed, or taken back
   };

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <iterator>
 
 #include "sys/platform.h"
@@ -110,7 +113,10 @@ int openForAppending(const char* name, int& fd, bool& readable) {
   // Only a regular file is opened for reading too: a pipe opened so would
   // never see its reader leave.
   struct stat info {};
-  readable = ::stat(name, &info) == 0 && S_ISREG(info.st_mode);
+  // Missing now, it is created by the caller, even should another run
+  // create it meanwhile: opened for writing alone, it could not be read.
+  if (::stat(name, &info) != 0 && errno == ENOENT) return ENOENT;
+  readable = S_ISREG(info.st_mode);
   if (readable) {
     fd = ::open(name, O_RDWR | O_APPEND | O_CLOEXEC);
     if (fd >= 0) return 0;
@@ -124,6 +130,72 @@ int openForAppending(const char* name, int& fd, bool& readable) {
 int createForAppending(const char* name, int& fd) {
   fd = ::open(name, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   return fd < 0 ? errno : 0;
+}
+
+namespace {
+
+// The folder `name` is in.
+std::string folderOf(std::string_view name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : std::string(name.substr(0, slash));
+}
+
+// Locks `fd` and gives its file the name `name` through `link`; closes it
+// when either fails.
+template <typename Link>
+int lockAndLink(int fd, Link link) {
+  int error = tryLock(fd);
+  if (error == 0 && link() != 0) error = errno;
+  if (error != 0) ::close(fd);
+  return error;
+}
+
+// Made without a name: Linux, on most local file systems.
+int createUnnamedThenLink(const std::string& folder, const char* name, int& fd) {
+#ifdef O_TMPFILE
+  const int unnamed = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_APPEND | O_CLOEXEC, 0666);
+  if (unnamed < 0) return errno;
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", unnamed);
+  const int error = lockAndLink(
+      unnamed, [&] { return ::linkat(AT_FDCWD, path, AT_FDCWD, name, AT_SYMLINK_FOLLOW); });
+  if (error == 0) fd = unnamed;
+  return error;
+#else
+  (void)folder;
+  (void)name;
+  (void)fd;
+  return ENOSYS;
+#endif
+}
+
+// Made under a name of its own beside `name`, which is taken away again
+// once the file is linked as `name` (or cannot be): for file systems with
+// links but no unnamed files (NFS, say). Only SIGKILL can leave it behind.
+int createNamedThenLink(const std::string& folder, const char* name, int& fd) {
+  const std::string stem = folder + "/.refloom-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string own = stem + std::to_string(attempt) + ".tmp";
+    const int named = ::open(own.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (named < 0 && errno == EEXIST) continue;
+    if (named < 0) return errno;
+    const int error = lockAndLink(named, [&] { return ::link(own.c_str(), name); });
+    ::unlink(own.c_str());
+    if (error == 0) fd = named;
+    return error;
+  }
+  return EAGAIN;  // every name of its own is taken: created in two steps
+}
+
+}  // namespace
+
+int createLockedForAppending(const char* name, int& fd) {
+  fd = -1;
+  const std::string folder = folderOf(name);
+  const int error = createUnnamedThenLink(folder, name, fd);
+  if (error == 0 || error == EEXIST) return error;
+  return createNamedThenLink(folder, name, fd);
 }
 
 bool isDanglingLink(const char* name) {
@@ -191,9 +263,19 @@ void sleepMilliseconds(int milliseconds) {
 int takeBack(TakeBack& record) {
   int error = 0;
   switch (record.state) {
-    case TakeBack::kRemove:
-      if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
+    case TakeBack::kRemove: {
+      // Only the file the run created: one put in its place meanwhile,
+      // by a run that is filling it, say, stays.
+      struct stat named {};
+      struct stat created {};
+      if (::lstat(record.path, &named) != 0) {
+        if (errno != ENOENT) error = errno;
+      } else if (::fstat(record.fd, &created) != 0 || (named.st_dev == created.st_dev &&
+                                                       named.st_ino == created.st_ino)) {
+        if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
+      }
       break;
+    }
     case TakeBack::kCutBack: {
       // A file that did not grow is left alone, its time stamps too.
       struct stat info {};

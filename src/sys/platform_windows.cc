@@ -245,6 +245,12 @@ int createForAppending(const char* name, int& fd) {
   return descriptorOf(handle, _O_APPEND, fd);
 }
 
+int createLockedForAppending(const char*, int& fd) {
+  // No file is made without a name here: the caller creates, then locks.
+  fd = -1;
+  return ENOSYS;
+}
+
 bool isDanglingLink(const char* name) {
   const std::wstring wide = wideName(name);
   if (wide.empty()) return false;
