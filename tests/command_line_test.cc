@@ -12,6 +12,8 @@
 namespace refloom {
 namespace {
 
+using namespace std::string_literals;
+
 // The version comes from the build; the text around it is fixed.
 const std::string kUsage =
     "\n"
@@ -148,6 +150,49 @@ TEST(CommandLine, AppendedEntriesNeverRepeatAKeyOfTheFile) {
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_NE(testing::readFile(dir / "refs.bib").find("@article { smith2003f,"), std::string::npos);
+}
+
+// A file whose last line has no newline gets one before the first entry,
+// so that the entry opens a line of its own (behind "% note" BibTeX and
+// biber would read it as part of the comment); a file that ends in a
+// newline, an empty one and a run that writes nothing get none. A key
+// that biber reads only up to its apostrophe or control byte counts as
+// taken in that form too.
+TEST(CommandLine, AppendedEntriesBeginALineAndAvoidTheKeysBiberReads) {
+  const std::string record = "PT J\nAU SMITH, J\nPY 2003\nER\n\n";
+  const std::string entry =
+      "@article { smith2003,\n     Year = {2003},\n     Author = {Smith, J}\n}\n\n";
+  struct AppendCase {
+    const char* name;
+    std::string before;
+    std::string records;
+    std::string appended;
+  };
+  const AppendCase cases[] = {
+      {"comment without a newline", "% note", record, "\n" + entry},
+      {"entry without a newline", "@misc{other,}", record, "\n" + entry},
+      {"carriage return last", "% note\r", record, "\n" + entry},
+      {"newline last", "% note\n", record, entry},
+      {"empty file", "", record, entry},
+      {"nothing written", "% note", "", ""},
+      {"apostrophe in a key", "@misc{smith2003'x,}\n", record,
+       replaced(entry, "smith2003,", "smith2003a,")},
+      {"control byte in a key", "@misc{Smith2003\x01,}\n", record,
+       replaced(entry, "smith2003,", "smith2003a,")},
+      {"NUL in a key", "@misc{smith2003\0x,}\n"s, record,
+       replaced(entry, "smith2003,", "smith2003a,")},
+      {"DEL in a key", "@misc{smith2003\x7f}", record,
+       "\n" + replaced(entry, "smith2003,", "smith2003a,")},
+  };
+  for (const AppendCase& c : cases) {
+    testing::TempDir dir;
+    testing::writeFile(dir / "export.txt", testing::exportOf(c.records));
+    testing::writeFile(dir / "refs.bib", c.before);
+    const testing::ProcessResult run =
+        testing::runRefloom({"-q", "export.txt", "refs.bib"}, dir.path());
+    EXPECT_EQ(run.status, 0) << c.name;
+    EXPECT_EQ(testing::readFile(dir / "refs.bib"), c.before + c.appended) << c.name;
+  }
 }
 
 // Options count wherever they stand, up to "--".

@@ -152,6 +152,17 @@ TEST(FullFormNames, EachNameInTheOrderBibTeXReads) {
       {"Junior, Ann, Jrx", "Junior, Ann Jrx"},
       // Padding and empty parts go; blank lines are no names.
       {"  Smith ,  John ,, V  \n\n   \nDoe, J", "Smith, John V and Doe, J"},
+      // A name of one comma is copied whole only when it reads as it is
+      // written: a blank beside the comma or at an end goes, a space after
+      // the comma comes.
+      {"Smith , John", "Smith, John"},
+      {"Smith\t, John", "Smith, John"},
+      {"Smith,  John", "Smith, John"},
+      {"Smith,John", "Smith, John"},
+      {" Smith, John", "Smith, John"},
+      {"Smith, John ", "Smith, John"},
+      {"Smith, J", "Smith, J"},
+      {", John", ", John"},
       {"Plato", "Plato"},
       {"Garc\xC3\xAD"
        "a, Mar\xC3\xAD"

@@ -250,5 +250,61 @@ INSTANTIATE_TEST_SUITE_P(
                     at(607, kNoAuthor)}),
     [](const auto& info) { return info.param.name; });
 
+// A record longer than the longest line ends the input where it stands:
+// the run fails, writes no key and no entry, and the stream names the
+// record's first line. One within the bound converts.
+TEST(Conversion, ARecordLongerThanTheLongestLineEndsTheRun) {
+  constexpr std::size_t kLongest = 200;
+  std::string keywords;
+  for (int i = 0; i < 50; ++i) keywords += "ID WORD " + std::to_string(i) + "\n";
+  const std::string longRecord = "PT J\nAU JONES, K\nPY 2002\n" + keywords + "ER\n\n";
+  ASSERT_GT(longRecord.size(), 2 * kLongest);
+  for (const bool longOne : {false, true}) {
+    const std::string input =
+        testing::exportOf(kJournal + "\n" + (longOne ? longRecord : "") + kJournal);
+    InputStream in(input, kLongest);
+    StringSink console;
+    StringSink entries;
+    const int status = convertExport(in, console, entries);
+    if (!longOne) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(entries.text(), testing::convert(input).entries);
+      EXPECT_FALSE(in.overran());
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(entries.text(), "");
+    EXPECT_EQ(console.text(), "FN ISI Export Format\nVR 1.0\n\n");
+    EXPECT_EQ(in.overrun().what, InputStream::Overrun::What::kRecord);
+    EXPECT_EQ(in.overrun().line, 8u);
+    EXPECT_EQ(in.overrun().limit, kLongest);
+  }
+}
+
+// A line too long in the header or in a record fails the run the same way.
+TEST(Conversion, ALineLongerThanTheLongestEndsTheRun) {
+  constexpr std::size_t kLongest = 100;
+  const std::string longTitle = "TI " + std::string(kLongest, 'T') + "\n";
+  struct Case {
+    std::string input;
+    std::uint64_t line;
+  };
+  const Case cases[] = {
+      {"FN " + std::string(kLongest, 'F') + "\nVR 1.0\n" + kJournal, 1},
+      {testing::exportOf(kJournal + "PT J\nAU JONES, K\n" + longTitle + "ER\n"), 9},
+      // A line of a tag that is not read is just as long.
+      {testing::exportOf("PT J\nAU JONES, K\nCR " + std::string(kLongest, 'C') + "\nER\n"), 5},
+  };
+  for (const Case& c : cases) {
+    InputStream in(c.input, kLongest);
+    StringSink console;
+    StringSink entries;
+    EXPECT_EQ(convertExport(in, console, entries), 1) << c.line;
+    EXPECT_EQ(entries.text(), "");
+    EXPECT_EQ(in.overrun().what, InputStream::Overrun::What::kLine);
+    EXPECT_EQ(in.overrun().line, c.line);
+  }
+}
+
 }  // namespace
 }  // namespace refloom

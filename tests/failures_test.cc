@@ -281,6 +281,36 @@ Scene hugeTitleAfterManySmallRecords(const fs::path& dir) {
   return scene;
 }
 
+// Why a run ends at a line longer than refloom reads (256 MiB).
+std::string longLineReason(int line) {
+  return "line " + std::to_string(line) +
+         " is longer than the longest line refloom reads (268435456 bytes)";
+}
+
+// An endless line, as /dev/zero gives: refused at the first line, before
+// the output is touched, with no more memory than the line allows.
+Scene endlessLine(const fs::path& dir) {
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", "/dev/zero", scene.output.string()};
+  scene.stderrWanted = "refloom: /dev/zero: " + longLineReason(1) + "\n";
+  return scene;
+}
+
+// A record whose title line runs on for more than 256 MiB (a sparse file:
+// the rest of the line is zero bytes that take no room on the disk).
+Scene lineLongerThanRefloomReads(const fs::path& dir) {
+  const fs::path input = dir / "long.txt";
+  writeFile(input, kHeader + "PT J\nAU SMITH, J\nPY 2001\nER\n\nPT J\nAU LONG, A\nTI x");
+  fs::resize_file(input, fs::file_size(input) + (std::size_t{256} << 20) + 10);
+  Scene scene;
+  scene.output = dir / "out.bib";
+  scene.args = {"-q", input.string(), scene.output.string()};
+  scene.stdoutWanted = kHeaderEcho;
+  scene.stderrWanted = "refloom: " + input.string() + ": " + longLineReason(10) + "\n";
+  return scene;
+}
+
 // A megabyte from a seeded generator, after a header line: whatever it holds,
 // the program must give what the library gives for the same bytes in memory.
 std::string randomMegabyte() {
@@ -614,6 +644,8 @@ const Row kRows[] = {
     {"HugeTitleAfterManySmallRecords", hugeTitleAfterManySmallRecords, 0, OutputFile::kAppended,
      true},
     {"RandomBytes", randomBytes, 0, OutputFile::kAppended, true},
+    {"EndlessLineIsRefused", endlessLine, 1, OutputFile::kUntouched, true},
+    {"LineLongerThanRefloomReads", lineLongerThanRefloomReads, 1, OutputFile::kCutBack, true},
     {"OnlyRecordStartLines", onlyRecordStartLines, 0, OutputFile::kAppended, true},
     {"RecordsWithoutRecordEnd", recordsWithoutRecordEnd, 0, OutputFile::kAppended, true},
     {"UnknownOption", unknownOption, 2, OutputFile::kUntouched, true},
@@ -784,10 +816,15 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       }
       ASSERT_TRUE(exists);
       const std::string after = readFile(scene.output);
-      ASSERT_EQ(after.size(), before.size() + scene.entriesWanted.size());
+      // Earlier bytes without a last newline get one before the first entry.
+      const std::string appended =
+          (refloom::testing::lacksLastLineEnd(before) && !scene.entriesWanted.empty() ? "\n"
+                                                                                        : "") +
+          scene.entriesWanted;
+      ASSERT_EQ(after.size(), before.size() + appended.size());
       EXPECT_TRUE(std::string_view(after).substr(0, before.size()) == before)
           << "earlier bytes changed";
-      EXPECT_TRUE(std::string_view(after).substr(before.size()) == scene.entriesWanted)
+      EXPECT_TRUE(std::string_view(after).substr(before.size()) == appended)
           << "appended entries differ";
       break;
     }
@@ -885,6 +922,21 @@ std::string exportEndingInAHugeKey() {
 // written are cut back. Some run must fail after the listing began (the
 // flushed key lines on standard output show it), or no run reached the
 // point where entries are in the file and the cut-back went untested.
+// An endless line ends the run at the longest line refloom reads (256
+// MiB), well within an address space of 400 MiB; without the bound the run
+// would run out of memory instead.
+TEST(ProcessRunUnderMemoryLimit, EndlessLineEndsTheRunAtTheBound) {
+  if (kAddressSanitized) GTEST_SKIP() << "a sanitized binary cannot start under a memory limit";
+  TempDir dir;
+  refloom::testing::ProcessSetup setup;
+  setup.addressSpaceLimit = std::size_t{400} << 20;
+  const refloom::testing::ProcessResult run =
+      refloom::testing::runRefloom({"/dev/zero", (dir / "z.bib").string()}, dir.path(), setup);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "refloom: /dev/zero: " + longLineReason(1) + "\n");
+  EXPECT_FALSE(fs::exists(dir / "z.bib"));
+}
+
 TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
   if (kAddressSanitized) GTEST_SKIP() << "a sanitized binary cannot start under a memory limit";
   TempDir dir;
@@ -910,8 +962,9 @@ TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
       converted = true;
       EXPECT_EQ(run.err, "") << limitNamed;
       EXPECT_TRUE(run.out == wanted.console) << limitNamed;
-      ASSERT_EQ(after.size(), kEarlierBytes.size() + wanted.entries.size()) << limitNamed;
-      EXPECT_TRUE(after == kEarlierBytes + wanted.entries) << limitNamed;
+      // The earlier bytes end without a newline: one comes before the entries.
+      ASSERT_EQ(after.size(), kEarlierBytes.size() + 1 + wanted.entries.size()) << limitNamed;
+      EXPECT_TRUE(after == kEarlierBytes + "\n" + wanted.entries) << limitNamed;
       continue;
     }
     ASSERT_EQ(run.status, 1) << limitNamed;

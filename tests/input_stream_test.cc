@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -140,7 +141,6 @@ TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
     const int fd = ::open((dir / "in").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);
     InputStream file(fd, block);
-    file.countLines();
     std::vector<std::uint64_t> seen;
     // Every third line is asked about, so counting must bridge the others.
     for (int line = 1; !file.atEnd(); ++line) {
@@ -150,6 +150,138 @@ TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
     }
     EXPECT_EQ(seen, want) << "block " << block;
     ::close(fd);
+  }
+}
+
+// The ways the reader goes through lines: read, skipped, peeked at then
+// skipped, read and skipped in turn. Each returns the lines it read.
+using LineWalk = std::vector<std::string> (*)(InputStream&);
+const LineWalk kLineWalks[] = {
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) lines.emplace_back(in.readLine());
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) in.skipLine();
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      while (!in.atEnd()) {
+        lines.emplace_back(in.peekLine());
+        in.skipLine();
+      }
+      return lines;
+    },
+    [](InputStream& in) {
+      std::vector<std::string> lines;
+      for (int turn = 0; !in.atEnd(); ++turn) {
+        if (turn % 2 == 0) {
+          lines.emplace_back(in.readLine());
+        } else {
+          in.skipLine();
+        }
+      }
+      return lines;
+    },
+};
+
+// A line longer than the longest line ends the input where it begins,
+// however it is met, from memory and from a descriptor in blocks of every
+// size, and the stream keeps its number; a line of exactly that length,
+// before LF or CRLF or at the end, is read like any other.
+TEST(InputStream, ALineLongerThanTheLongestEndsTheInput) {
+  constexpr std::size_t kLongest = 10;
+  const std::string fits(kLongest, 'x');
+  const std::string over(kLongest + 1, 'y');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::uint64_t longLine;  // 0: none
+  };
+  const Case cases[] = {
+      {"fits before LF", "a\n" + fits + "\nb\n", 0},
+      {"fits before CRLF", "a\r\n" + fits + "\r\nb\n", 0},
+      {"fits at the end", "a\n" + fits, 0},
+      {"fits before a last CR", "a\n" + fits + "\r", 0},
+      {"over before LF", "a\n" + over + "\nb\n", 2},
+      {"over before CRLF", "a\n" + over + "\r\nb\n", 2},
+      {"over with a CR inside", "a\nb\n" + fits + "\rz\n", 3},
+      {"over at the end", "a\nb\n" + over, 3},
+      {"over and on", over + over + over + "\n", 1},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t walk = 0; walk < std::size(kLineWalks); ++walk) {
+      InputStream unbounded(c.bytes);
+      const std::vector<std::string> all = kLineWalks[walk](unbounded);
+      const auto check = [&](InputStream& in, const std::string& how) {
+        const std::vector<std::string> lines = kLineWalks[walk](in);
+        EXPECT_TRUE(in.atEnd()) << how;
+        EXPECT_EQ(in.overran(), c.longLine != 0) << how;
+        EXPECT_EQ(in.overrun().line, c.longLine) << how;
+        if (c.longLine == 0) {
+          EXPECT_EQ(lines, all) << how;
+          return;
+        }
+        EXPECT_EQ(in.overrun().limit, kLongest) << how;
+        // Nothing of the long line or after it is given.
+        for (const std::string& line : lines) EXPECT_LE(line.size(), kLongest) << how;
+      };
+      const std::string name = std::string(c.name) + ", walk " + std::to_string(walk);
+      InputStream memory(c.bytes, kLongest);
+      check(memory, name + " from memory");
+      for (std::size_t block : {1, 2, 3, 64}) {
+        testing::TempDir dir;
+        testing::writeFile(dir / "in", c.bytes);
+        const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        InputStream file(fd, block, kLongest);
+        check(file, name + ", block " + std::to_string(block));
+        ::close(fd);
+      }
+    }
+  }
+}
+
+// A look at the current line ends the input when that line is too long; a
+// look further on reaches no further than the longest line from the
+// current one, and ends nothing.
+TEST(InputStream, LooksAheadStayWithinTheLongestLine) {
+  constexpr std::size_t kLongest = 10;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t from;
+    std::string line;  // as the look gives it
+    bool more;         // whether a line follows it
+    std::uint64_t longLine;
+  };
+  const Case cases[] = {
+      {"current line", "PT J\nAU X\n", 0, "PT J", true, 0},
+      {"a later line", "note\nPT J\n", 5, "PT J", true, 0},
+      {"current line too long", std::string(11, 'z') + "\nPT J\n", 0, "", false, 1},
+      {"current line too long at the end", std::string(11, 'z'), 0, "", false, 1},
+      {"a later line beyond reach", "note\nnote\nPT J\n", 10, "", false, 0},
+      {"a long later line", "n\n" + std::string(30, 'z') + "\nPT J\n", 2, "", false, 0},
+      {"a later line within reach", "n\nzzzzzz\nPT J\n", 2, "zzzzzz", true, 0},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t block : {1, 3, 64}) {
+      testing::TempDir dir;
+      testing::writeFile(dir / "in", c.bytes);
+      const int fd = ::open((dir / "in").c_str(), O_RDONLY);
+      ASSERT_GE(fd, 0);
+      InputStream file(fd, block, kLongest);
+      std::size_t next = 0;
+      const std::string name = std::string(c.name) + ", block " + std::to_string(block);
+      EXPECT_EQ(file.peekLineAt(c.from, next), c.line) << name;
+      EXPECT_EQ(next != std::string_view::npos, c.more) << name;
+      EXPECT_EQ(file.overrun().line, c.longLine) << name;
+      EXPECT_EQ(file.atEnd(), c.longLine != 0) << name;
+      ::close(fd);
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,7 +91,35 @@ TEST(NameCase, TheAbbreviationDecidesItsOwnAcronyms) {
       {"acronyms of several kinds", "CHEMPHYSCHEM AND ACS NANO", "ChemPhysChem; ACS Nano",
        "ChemPhysChem and ACS Nano"},
       {"the abbreviation's forms win over the table", "IEEE JOURNAL", "IeEE J.", "IeEE Journal"},
+      {"of forms equal without case the first wins", "PLOS ONE", "PLoS One; PLOS Med.",
+       "PLoS One"},
+      {"the other order", "PLOS ONE", "PLOS Med.; PLoS One", "PLOS One"},
+      {"a shorter acronym is no match", "ABCD AB JOURNAL", "AB J.", "Abcd AB Journal"},
+      {"nor a longer one", "AB JOURNAL", "ABCD J.", "Ab Journal"},
   });
+}
+
+// A long abbreviation with many acronyms, each looked up by every word of a
+// long name: every word takes its own acronym's form, wherever it stands in
+// the abbreviation, and a word that none spells is cased as usual.
+TEST(NameCase, EveryAcronymOfALongAbbreviationIsFound) {
+  std::string abbreviation;
+  std::string value;
+  std::string want;
+  for (int i = 0; i < 2000; ++i) {
+    // Letters only: "AqBc" for 0, spelt from the number in base 26.
+    std::string form = "A";
+    for (int n = i; n > 0; n /= 26) form += static_cast<char>('a' + n % 26);
+    form += "XY";
+    std::string capitals = form;
+    for (char& c : capitals) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    abbreviation += form + " ";
+    value += capitals + " WORD ";
+    want += form + " Word ";
+  }
+  value.pop_back();
+  want.pop_back();
+  EXPECT_EQ(nameCase(value, abbreviation), want);
 }
 
 TEST(NameCase, ValuesWithLowerCaseAndEdgeCases) {
@@ -146,6 +176,50 @@ TEST(NameCaseMemo, GivesWhatNameCaseGives) {
       memo.apply(value, abbreviation);
       ASSERT_EQ(value, nameCase(input, abbreviation))
           << "'" << input << "' with '" << abbreviation << "', pass " << pass;
+    }
+  }
+}
+
+// The memory holds texts within the entry up to 144 bytes in all (value,
+// abbreviation and name, the name as long as the value) and longer ones
+// apart, up to 64 KiB each of value and abbreviation; every size on both
+// sides of each bound reads back as nameCase gives it, at once and when
+// met again.
+TEST(NameCaseMemo, EverySizeAtTheBoundsReadsBack) {
+  struct Sizes {
+    std::size_t value;
+    std::size_t abbreviation;
+  };
+  const Sizes sizes[] = {
+      {50, 43},  {50, 44},  {50, 45},  // 143, 144 and 145 bytes in all
+      {71, 0},   {72, 0},   {73, 0},   // 142, 144 and 146
+      {2, 139},  {2, 140},  {2, 141},  // 143, 144 and 145
+      {std::size_t{1} << 16, std::size_t{1} << 16},
+      {(std::size_t{1} << 16) + 1, 10},
+      {10, (std::size_t{1} << 16) + 1},
+  };
+  // A value that the casing changes at both ends, so that a name read back
+  // from the wrong bytes (the value, zeros, another entry) shows.
+  const auto valueOf = [](std::size_t size) {
+    std::string value(size, 'A');
+    for (std::size_t at = 4; at < size; at += 5) value[at] = ' ';
+    return value;
+  };
+  const auto abbreviationOf = [](std::size_t size) {
+    std::string abbreviation(size, 'b');
+    for (std::size_t at = 0; at + 2 < size; at += 7) abbreviation.replace(at, 3, "Ab ");
+    return abbreviation;
+  };
+  NameCaseMemo memo;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Sizes& size : sizes) {
+      const std::string input = valueOf(size.value);
+      const std::string abbreviation = abbreviationOf(size.abbreviation);
+      const std::string want = nameCase(input, abbreviation);
+      ASSERT_NE(want, input);
+      std::string value = input;
+      memo.apply(value, abbreviation);
+      EXPECT_EQ(value, want) << size.value << " + " << size.abbreviation << ", pass " << pass;
     }
   }
 }

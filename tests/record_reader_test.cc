@@ -105,6 +105,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LaterIndexKeywordsComeFirst",
                    "PT J\nAU SMITH, J\nID ONE\nDE TWO\nID THREE\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Keywords", "Three; One; Two"}})},
+        // Each repeat in front of all the earlier ones, a wrapped one and an
+        // empty one too, however the values are joined inside.
+        ReaderCase{"EveryRepeatComesInFrontOfTheEarlierOnes",
+                   "PT J\nAU SMITH, J\nID ONE;\n   TWO\nDE SIX\nID THREE; FOUR\nID \nID FIVE\n"
+                   "ER\nPT J\nAU JONES, K\nID SEVEN\nID EIGHT\nER\n",
+                   bib("smith", {{"Author", "Smith, J"},
+                                 {"Keywords", "Five; ; Three; Four; One; Two; Six"}}) +
+                       bib("jones", {{"Author", "Jones, K"}, {"Keywords", "Eight; Seven; "}})},
         ReaderCase{"WrappedKeywordsJoinWithASpace",
                    "PT J\nAU SMITH, J\nDE spin valve;\n   GMR\nER\n",
                    bib("smith", {{"Author", "Smith, J"}, {"Keywords", "spin valve; GMR"}})}),

@@ -19,6 +19,7 @@ namespace refloom {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 // A journal record by Smith of 2001 (key smith2001) of the paper `ut`; seven
 // lines with the empty one after it.
@@ -287,6 +288,39 @@ TEST(RepeatedPapersAppended, OverlappingExportsGiveEachPaperOnce) {
                             "b.txt: line 17: WOS:1 is already in refs.bib as smith2001a; not "
                             "written again\n" +
                             kWarning + "2 papers already in refs.bib were not written again\n");
+}
+
+// Numbers of any length are compared whole, in the file as within the run:
+// around 4 KiB (where the reading of the file once stopped) and far beyond,
+// and numbers that share their first 4 KiB are told apart.
+TEST(RepeatedPapersAppended, LongNumbersAreComparedWholeInTheFileAndInTheRun) {
+  const std::string stem = "WOS:" + std::string(4088, '7');
+  const std::vector<std::string> numbers = {stem + "1234", stem + "12345", stem + "123",
+                                            stem + std::string(20000, '9'),
+                                            stem + std::string(20000, '9') + "8"};
+  std::string records;
+  for (const std::string& number : numbers) records += paper(number);
+  // Each again: left out within the run.
+  for (const std::string& number : numbers) records += paper(number);
+  testing::TempDir dir;
+  testing::writeFile(dir / "export.txt", testing::exportOf(records));
+  const testing::ProcessResult first =
+      testing::runRefloom({"-q", "--full", "export.txt", "refs.bib"}, dir.path());
+  ASSERT_EQ(first.status, 0);
+  const std::string once = testing::readFile(dir / "refs.bib");
+  std::string want;
+  const char letters[] = "abcde";
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    want += "smith2001"s + letters[i] + "=" + numbers[i] + " ";
+  }
+  EXPECT_TRUE(writtenPapers(once) == want) << "not each number once";
+
+  const testing::ProcessResult again =
+      testing::runRefloom({"--full", "export.txt", "refs.bib"}, dir.path());
+  EXPECT_EQ(again.status, 0);
+  EXPECT_TRUE(testing::readFile(dir / "refs.bib") == once) << "a paper written again";
+  EXPECT_NE(again.err.find("10 papers already in refs.bib were not written again"),
+            std::string::npos);
 }
 
 // How many times `needle` stands in `text`.

@@ -81,6 +81,19 @@ TEST(EntryKeyOf, FollowsTheRuleFromTheSign) {
 }
 
 // The keys of `file` as the scanner finds them, fed in blocks of `block`.
+// The part of `key` that biber reads when it is not the whole key: the
+// bytes before the first apostrophe, control byte or DEL, if not none.
+std::optional<std::string> biberPart(const std::string& key) {
+  const std::size_t end = key.find_first_of("'\x7f"s + std::string("\0", 1) +
+                                            "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f"
+                                            "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19"
+                                            "\x1a\x1b\x1c\x1d\x1e\x1f");
+  if (end == 0 || end == std::string::npos) return std::nullopt;
+  return key.substr(0, end);
+}
+
+// The keys at the signs of `file`, each with its biber part, that the
+// scanner found; it must have found no other.
 std::set<std::string> scannedKeys(std::string_view file, std::size_t block) {
   KeySet keys;
   EntryKeyScanner scanner(keys);
@@ -88,9 +101,10 @@ std::set<std::string> scannedKeys(std::string_view file, std::size_t block) {
   scanner.finish();
   std::set<std::string> found;
   for (std::size_t at = file.find('@'); at != std::string_view::npos; at = file.find('@', at + 1)) {
-    if (const auto key = entryKeyOf(file.substr(at)); key && keys.contains(*key)) {
-      found.insert(*key);
-    }
+    const auto key = entryKeyOf(file.substr(at));
+    if (!key) continue;
+    if (keys.contains(*key)) found.insert(*key);
+    if (const auto part = biberPart(*key); part && keys.contains(*part)) found.insert(*part);
   }
   EXPECT_EQ(found.size(), keys.size()) << "keys found at no sign, block " << block;
   return found;
@@ -127,6 +141,13 @@ TEST(EntryKeyScanner, FindsKeysInEveryLayoutAtEveryBlockSize) {
       {"TypeAfterAKey", "@misc{a@art~x{smith2003,", {"a@art", "smith2003"}},
       {"KeyAtTheEnd", "@misc{jones2001}\n@article{smith2003", {"jones2001", "smith2003"}},
       {"NoKeys", "@comment{x, @preamble{y} @misc{} @{z, me@example.org @", {}},
+      // biber ends a key at an apostrophe, a control byte or DEL: the part
+      // before is taken too.
+      {"ApostropheInAKey", "@article{smith2003'x,\n}\n", {"smith2003'x", "smith2003"}},
+      {"ControlBytesInKeys",
+       "@article{smith2003\x01x,}\n@misc{jones2001\x7f,}\n@misc{roe\0a'b,}"s,
+       {"smith2003\x01x", "smith2003", "jones2001\x7f", "jones2001", "roe\0a'b"s, "roe"}},
+      {"ApostropheFirst", "@article{'smith,}\n", {"'smith"}},
   };
   for (const LayoutCase& c : cases) {
     for (std::size_t block = 1; block <= c.file.size(); ++block) {
@@ -165,7 +186,10 @@ TEST(EntryKeyScanner, MatchesTheRuleAtEverySignOnRandomTexts) {
     for (std::size_t n = random() % 40; n > 0; --n) file += pieces[random() % std::size(pieces)];
     std::set<std::string> want;
     for (std::size_t at = file.find('@'); at != std::string::npos; at = file.find('@', at + 1)) {
-      if (const auto key = entryKeyOf(std::string_view(file).substr(at))) want.insert(*key);
+      const auto key = entryKeyOf(std::string_view(file).substr(at));
+      if (!key) continue;
+      want.insert(*key);
+      if (const auto part = biberPart(*key)) want.insert(*part);
     }
     KeySet keys;
     EntryKeyScanner scanner(keys);
@@ -298,20 +322,26 @@ TEST(EntryKeyScanner, FindsAccessionsWithTheirKeysAtEveryBlockSize) {
 }
 
 // Long runs reach across many blocks: white space around the name and the
-// sign, a long key, long values; a value longer than kLongestAccession
-// gives none, and the field after it is found.
+// sign, a long key, long values. A value of any length is read whole, so
+// that it is compared as the run compares it: one of 4,096 bytes, one of
+// 4,097 and one of 200,000 each give their number, and the field after
+// them is found.
 TEST(EntryKeyScanner, FindsAccessionsAcrossManyBlocks) {
   const std::string longKey(kLongestKey + 10, 'q');
-  const std::string tooLong(kLongestAccession, 'v');
-  const std::string longest(kLongestAccession - 1, 'w');
+  const std::string atOldBound(4096, 'v');
+  const std::string pastOldBound(4097, 'w');
+  const std::string huge(200000, 'u');
   const std::string file = "@misc{first,\n  abstract = {" + std::string(300000, 'a') +
                            "},\n  library" + std::string(100000, ' ') + "=" +
                            std::string(70000, '\n') + "{WOS:1}}\n@misc{" + longKey +
-                           ",\n  library = {" + tooLong + "}, library = {" + longest +
-                           "}}\n@misc{third," + std::string(90000, '\t') + "library = \"" +
-                           std::string(50, 'x') + "{\"" + std::string(3000, ' ') + "}\"}";
+                           ",\n  library = {" + atOldBound + "}, library = {" + pastOldBound +
+                           "}}\n@misc{second, library = {" + huge + "}}\n@misc{third," +
+                           std::string(90000, '\t') + "library = \"" + std::string(50, 'x') +
+                           "{\"" + std::string(3000, ' ') + "}\"}";
   const Accessions want = {{"WOS:1", "first"},
-                           {longest, longKey.substr(0, kLongestKey)},
+                           {atOldBound, longKey.substr(0, kLongestKey)},
+                           {pastOldBound, longKey.substr(0, kLongestKey)},
+                           {huge, "second"},
                            {std::string(50, 'x') + "{\"" + std::string(3000, ' ') + "}", "third"}};
   for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{4096},
                             std::size_t{128} << 10, file.size()}) {
@@ -515,6 +545,35 @@ TEST(AvoidTakenKeys, Examples) {
     const std::vector<bool> hasEntry(run.keys.size(), true);
     avoidTakenKeys(run.keys, run.baseSizes, hasEntry, taken);
     EXPECT_EQ(run.keys, c.want);
+  }
+}
+
+// A key longer than the bytes kept of a file's key is compared over those
+// bytes: taken when they are, and then moved to a key whose suffix letters
+// fall within them, its base cut to kLongestMovedBase; so is a key of the
+// run that shares them with an earlier one.
+TEST(AvoidTakenKeys, LongKeysAreComparedOverTheBytesAFileKeeps) {
+  const std::string longBase(kLongestKey + 5000, 'q');
+  const std::string moved = std::string(kLongestMovedBase, 'q') + "a";
+  {
+    SuffixedKeys run = suffixed({longBase + "2003", "short2003"});
+    KeySet taken;
+    taken.insert(longBase + "1999");  // as a file's key, its first kLongestKey bytes
+    EXPECT_TRUE(taken.contains(longBase + "2003"));
+    EXPECT_FALSE(taken.contains(longBase.substr(0, kLongestKey - 1)));
+    const std::vector<KeyChange> changes =
+        avoidTakenKeys(run.keys, run.baseSizes, std::vector<bool>(2, true), taken);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(run.keys[0] == moved) << run.keys[0].size() << " bytes";
+    EXPECT_EQ(run.keys[1], "short2003");
+    EXPECT_FALSE(taken.contains(run.keys[0]));
+  }
+  {
+    SuffixedKeys run = suffixed({longBase + "2003", longBase + "2004", longBase + "2005"});
+    avoidTakenKeys(run.keys, run.baseSizes, std::vector<bool>(3, true), KeySet{});
+    EXPECT_TRUE(run.keys[0] == longBase + "2003");
+    EXPECT_TRUE(run.keys[1] == moved);
+    EXPECT_TRUE(run.keys[2] == std::string(kLongestMovedBase, 'q') + "b");
   }
 }
 

@@ -106,6 +106,12 @@ inline std::string readFile(const std::filesystem::path& path) {
   return bytes;
 }
 
+// Whether an output file of `bytes` gets a newline before a first new
+// entry: it holds bytes, the last of them no newline.
+inline bool lacksLastLineEnd(std::string_view bytes) {
+  return !bytes.empty() && bytes.back() != '\n';
+}
+
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -120,11 +120,14 @@ std::string refusalOf(InputKind kind, const std::string& inputName) {
   return {};
 }
 
-// Passes every write on and remembers whether there was one.
+// Passes every write on and remembers whether there was one; puts a lead
+// before the first, when one is set.
 class NoticingSink final : public OutputSink {
  public:
   explicit NoticingSink(OutputSink& next) : next_(next) {}
+  void leadWith(std::string_view lead) { lead_ = lead; }
   void write(std::string_view bytes) override {
+    if (!written_ && !bytes.empty() && !lead_.empty()) next_.write(lead_);
     written_ = written_ || !bytes.empty();
     next_.write(bytes);
   }
@@ -132,14 +135,28 @@ class NoticingSink final : public OutputSink {
 
  private:
   OutputSink& next_;
+  std::string_view lead_;
   bool written_ = false;
 };
 
-// A failed step of a run, and the file it failed on.
+// A failed step of a run, and the file it failed on; with a reason of its
+// own when the step failed for no errno.
 struct Failure {
   Status status;
   std::string_view name;
+  std::string reason = {};
 };
+
+// The reason an input overran what refloom reads: the words after its name.
+std::string overrunReason(const InputStream::Overrun& overrun) {
+  const std::string line = std::to_string(overrun.line);
+  const std::string limit = " (" + std::to_string(overrun.limit) + " bytes)";
+  if (overrun.what == InputStream::Overrun::What::kRecord) {
+    return "the record at line " + line + " is longer than the longest record refloom reads" +
+           limit;
+  }
+  return "line " + line + " is longer than the longest line refloom reads" + limit;
+}
 
 // The sinks of a run, made before the output file is opened, so that
 // running out of memory then leaves no empty file behind.
@@ -162,7 +179,11 @@ struct RunSinks {
 int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) {
   const Status restored = output.rollBack();
   sinks.flushMessages();
-  report(failure.status, failure.name);
+  if (failure.reason.empty()) {
+    report(failure.status, failure.name);
+  } else {
+    complain({failure.name, ": ", failure.reason}, 1);
+  }
   if (!restored.ok()) report(restored, output.name());
   return 1;
 }
@@ -184,6 +205,8 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
     if (const Status read = output.readKeys(keysInOutput, accessions); !read.ok()) {
       return Failure{read, output.name()};
     }
+    // The first entry begins a line of its own, never the end of a comment.
+    if (output.lacksLastLineEnd()) sinks.entries.leadWith("\n");
   }
   // Entries written to standard output must not be broken up by the listing.
   if (output.isSameFileAs(platform::kStandardOutput)) sinks.console = &sinks.errors;
@@ -194,6 +217,9 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
   const int status = convertExport(in, *sinks.console, sinks.entries, setting);
   sinks.entriesFile.flush();
   sinks.flushMessages();
+  if (status != 0 && in.readError() == 0 && in.overran()) {
+    return Failure{Status::failed(Status::What::kRead, 0), inputName, overrunReason(in.overrun())};
+  }
   if (status != 0) return Failure{Status::failed(Status::What::kRead, in.readError()), inputName};
   if (sinks.entriesFile.error() != 0) {
     return Failure{Status::failed(Status::What::kWrite, sinks.entriesFile.error()), output.name()};
@@ -210,6 +236,7 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
 int refusal(InputStream& in, const std::string& inputName, const std::string& outputName) {
   const std::string refused = refusalOf(kindOfInput(in), inputName);
   if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
+  if (in.overran()) return complain({inputName, ": ", overrunReason(in.overrun())}, 1);
   if (!refused.empty()) return complain({refused}, 1);
   if (platform::nameSameFile(inputName.c_str(), outputName.c_str())) {
     return complain({"cannot write ", outputName, ": it is the input file"}, 1);

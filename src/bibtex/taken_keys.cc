@@ -41,9 +41,24 @@ bool isOf(char c, ByteClass byteClass) {
   return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
 }
 
+// Where biber's key ends, if it holds such a byte: at an apostrophe, a
+// control byte or DEL (white space ends every reader's key before).
+bool endsKeyForBiber(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == '\'' || byte < 0x20 || byte == 0x7F;
+}
+
 // The first `c` in [at, end), or nullptr.
 const char* find(const char* at, const char* end, char c) {
   return static_cast<const char*>(std::memchr(at, c, static_cast<std::size_t>(end - at)));
+}
+
+// The last '@' of the run of them that begins at `sign`, before `end`: an
+// '@' right before another opens no entry (no type begins with one), so a
+// run costs a byte's look each.
+const char* lastSignOfRun(const char* sign, const char* end) {
+  while (sign + 1 < end && sign[1] == '@') ++sign;
+  return sign;
 }
 
 // The first byte from `at` that is not of `byteClass`, or `end`.
@@ -95,7 +110,14 @@ bool KeySet::holds(Slot slot, std::string_view key, std::uint64_t hash) const {
          ascii::equalsIgnoringCase({text_.data() + candidate.offset, candidate.size}, key);
 }
 
-bool KeySet::insert(std::string_view key) { return insertHashed(key, hashOf(key)); }
+std::string_view KeySet::comparedPart(std::string_view key) {
+  return key.substr(0, std::min(key.size(), kLongestKey));
+}
+
+bool KeySet::insert(std::string_view key) {
+  key = comparedPart(key);
+  return insertHashed(key, hashOf(key));
+}
 
 bool KeySet::insertHashed(std::string_view key, std::uint64_t hash) {
   // At most half full, so that probes stay short.
@@ -114,6 +136,7 @@ bool KeySet::insertHashed(std::string_view key, std::uint64_t hash) {
 
 bool KeySet::contains(std::string_view key) const {
   if (keys_.empty()) return false;
+  key = comparedPart(key);
   const std::uint64_t hash = hashOf(key);
   return !table_.find(hash, holding(key, hash)).empty();
 }
@@ -332,13 +355,11 @@ const char* LibraryValue::advance(const char* at, const char* end) {
   return readDelimited(at, end);
 }
 
-// A value is short, so it is read byte by byte; one longer than
-// kLongestAccession gives none, and the rest is read as any other text.
+// A value is short, so it is read byte by byte. One of any length is read
+// whole: a number is compared over all its bytes, in the file as in the run.
 const char* LibraryValue::readDelimited(const char* at, const char* end) {
   const char* from = at;
-  const std::size_t room = kLongestAccession - held_.size();
-  const char* limit = at + std::min(room, static_cast<std::size_t>(end - at));
-  for (; at < limit; ++at) {
+  for (; at < end; ++at) {
     const char c = *at;
     if (c == '{') {
       ++depth_;
@@ -350,7 +371,6 @@ const char* LibraryValue::readDelimited(const char* at, const char* end) {
       return closeWith(at + 1, {from, static_cast<std::size_t>(at - from)});
     }
   }
-  if (static_cast<std::size_t>(limit - from) == room) return closeWithNone(limit);
   held_.append(from, end);
   return nullptr;
 }
@@ -378,6 +398,12 @@ void EntryKeyScanner::take(std::string_view key) {
 void EntryKeyScanner::putHeldKey() {
   if (!holdsKey_) return;
   keys_.insertHashed(heldKey_, heldKeyHash_);
+  // biber ends a key at an apostrophe or a control byte, so the entry is
+  // cited by that part too, and a new entry of that key would be dropped.
+  const auto biberEnd = std::find_if(heldKey_.begin(), heldKey_.end(), endsKeyForBiber);
+  if (biberEnd != heldKey_.begin() && biberEnd != heldKey_.end()) {
+    keys_.insert(std::string_view(heldKey_.data(), static_cast<std::size_t>(biberEnd - heldKey_.begin())));
+  }
   holdsKey_ = false;
 }
 
@@ -465,6 +491,7 @@ bool EntryKeyScanner::followSign(const char* sign, const char* end) {
 
 void EntryKeyScanner::scanSigns(const char* at, const char* end) {
   while (const char* sign = find(at, end, '@')) {
+    sign = lastSignOfRun(sign, end);
     // Still open at the end: every later '@' here lies in the key it holds.
     if (!followSign(sign, end)) return;
     // The next '@' may lie inside the key just read.
@@ -481,6 +508,7 @@ void EntryKeyScanner::scanSignsAndFields(const char* signsFrom, const char* fiel
   const char* nameFrom = fieldsFrom;  // where the text before the next '=' is read from
   while (const char* equals = find(fieldsFrom, end, '=')) {
     for (; sign != nullptr && sign < equals; sign = find(sign + 1, end, '@')) {
+      sign = lastSignOfRun(sign, end);
       followSign(sign, end);
     }
     fieldsFrom = equals + 1;
@@ -532,7 +560,10 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
   std::string candidate;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (!hasEntry[i] || (firstHolder[i] && !taken.contains(keys[i]))) continue;
-    const std::string_view base = std::string_view(keys[i]).substr(0, baseSizes[i]);
+    // Suffix letters must fall within the bytes compared, so a longer base
+    // is cut where they still do.
+    const std::string_view base =
+        std::string_view(keys[i]).substr(0, std::min(baseSizes[i], kLongestMovedBase));
     std::string loweredBase{base};
     for (char& c : loweredBase) c = ascii::toLower(c);
     std::size_t& ordinal = nextOrdinal[loweredBase];

@@ -17,10 +17,17 @@
 
 namespace refloom {
 
+// The longest key kept: a longer one counts as its first kLongestKey bytes,
+// so that a hostile file cannot make the scanner hold more.
+inline constexpr std::size_t kLongestKey = std::size_t{64} << 10;
+
 // A set of citation keys compared as BibTeX compares them: ASCII letters
-// match whatever their case ('Smith2003' and 'smith2003' are one key). Keys
-// are copied end to end into one text and found through an open-addressing
-// table, so a set of a million keys costs a few allocations.
+// match whatever their case ('Smith2003' and 'smith2003' are one key). A
+// key counts as its first kLongestKey bytes, as the keys read from a file
+// do, so that each key of a run is compared over the same bytes as theirs.
+// Keys are copied end to end into one text and found through an
+// open-addressing table, so a set of a million keys costs a few
+// allocations.
 class KeySet {
  public:
   // Adds `key`; false when an equal key was there already.
@@ -48,6 +55,7 @@ class KeySet {
     bool empty() const { return keyNumber == 0; }
   };
   static std::uint64_t hashOf(std::string_view key);
+  static std::string_view comparedPart(std::string_view key);
   // Tells the slot that holds `key`, whose hash is `hash`.
   auto holding(std::string_view key, std::uint64_t hash) const {
     return [this, key, hash](Slot slot) { return holds(slot, key, hash); };
@@ -58,10 +66,6 @@ class KeySet {
   std::vector<Key> keys_;
   OpenTable<Slot> table_;
 };
-
-// The longest key kept: a longer one counts as its first kLongestKey bytes,
-// so that a hostile file cannot make the scanner hold more.
-inline constexpr std::size_t kLongestKey = std::size_t{64} << 10;
 
 // The key that an entry opening gives, found at an '@' as BibTeX finds it
 // (and a little more often): after the '@', optional white space (space,
@@ -109,10 +113,6 @@ class EntryOpening {
 // The key that the opening at the start of `text` gives, `text` running to
 // the end of the input; none unless `text` starts with '@'.
 std::optional<std::string> entryKeyOf(std::string_view text);
-
-// The longest accession number kept: a longer `library` value gives none,
-// so that a hostile file cannot make the scanner hold more.
-inline constexpr std::size_t kLongestAccession = std::size_t{4} << 10;
 
 // An accession number as it is compared: white space (space, tab, CR, LF,
 // FF, VT) trimmed from both ends, as BibTeX trims a value; every other byte
@@ -194,7 +194,7 @@ class AccessionIndex {
 // matching '}', or '"' up to the next '"' outside braces; braces inside are
 // kept as written. Any other value (a number, a macro) gives none, and of a
 // value joined with '#' only the first part is read. Follows one value over
-// blocks of any size, holding at most kLongestAccession bytes.
+// blocks of any size, holding it whole however long it is.
 class LibraryValue {
  public:
   void start();
@@ -222,9 +222,11 @@ class LibraryValue {
 
 // Collects the keys of the entries in a BibTeX file fed to it in blocks of
 // any size: at every '@' of the file (found with memchr), wherever it
-// stands, the key the rule above finds there. A file costs little more
-// than reading it, and what is kept between blocks stays within two times
-// kLongestKey bytes.
+// stands, the key the rule above finds there, and when that key holds an
+// apostrophe, a control byte or DEL, also the part before the first of
+// them, which biber reads as the key. A file costs little more than reading
+// it, and what is kept between blocks stays within two times kLongestKey
+// bytes.
 //
 // Given an AccessionIndex, the same pass also collects the accession
 // numbers of the entries: each `library` field, the name in any case, with
@@ -236,7 +238,8 @@ class LibraryValue {
 // finds a little more than BibTeX reads: it does not follow braces, so
 // `note = {a, library = {X}}` counts, though `title = {library = {X}}`
 // does not (no comma before the name). What is kept between blocks then
-// grows by at most two times kLongestAccession bytes and two keys.
+// grows by the value being read (held whole, to be compared whole) and two
+// keys.
 class EntryKeyScanner {
  public:
   explicit EntryKeyScanner(KeySet& keys, AccessionIndex* accessions = nullptr)
@@ -293,6 +296,10 @@ class EntryKeyScanner {
   std::uint64_t heldAccessionHash_ = 0;
 };
 
+// The longest base of a key moved off a taken one: with its suffix letters
+// (never near 16 of them) it stays within the bytes a KeySet compares.
+inline constexpr std::size_t kLongestMovedBase = kLongestKey - 16;
+
 // A key that was changed because it was taken.
 struct KeyChange {
   std::size_t record;
@@ -302,7 +309,8 @@ struct KeyChange {
 // Moves every record that has an entry off keys that are taken, in list
 // order: off `taken` (the keys of the output file) and off the keys given to
 // the entries before it in this run. Such a record gets its key before the
-// suffixes (its first `baseSizes[i]` bytes) plus the first of a, b, ..., z,
+// suffixes (its first `baseSizes[i]` bytes, at most kLongestMovedBase)
+// plus the first of a, b, ..., z,
 // aa, ab, ... that gives a key neither taken nor held by any entry of this
 // run. `hasEntry[i]` tells which records have an entry; others keep their
 // keys and take no part. Returns the changes in list order.

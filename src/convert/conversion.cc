@@ -117,9 +117,7 @@ class RepeatedPapers {
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
   written_.clear();
   appendEscaped(written_, accession);
-  const std::string_view trimmed = trimmedAccession(written_);
-  // The scanner keeps no longer value, so such a paper is never compared.
-  return trimmed.size() <= kLongestAccession ? trimmed : std::string_view{};
+  return trimmedAccession(written_);
 }
 
 bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number) {
@@ -263,6 +261,7 @@ void initRead(InputStream& in, OutputSink& console, const Warnings& warnings) {
   in.skipPrefix(kByteOrderMark);
   std::size_t next = 0;
   const std::string_view first = in.peekLineAt(0, next);
+  if (in.overran()) return;  // a first line too long, reported as the run fails
   if (!first.starts_with(kHeaderStart)) {
     warnings.sayAtLine(1, "no FN header line; read as an export");
     return;
@@ -291,7 +290,7 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
   ArticleRecord record;
   RepeatedPapers repeats(setting);
   const bool trailingEmptyKey = readRecords(in, console, setting, records, repeats, raw, record);
-  if (in.readError() != 0) return 1;
+  if (in.readError() != 0 || in.overran()) return 1;
 
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();

@@ -57,8 +57,8 @@ void initRead(InputStream& in, OutputSink& console, const Warnings& warnings = {
 // entry of the run, are not given again. With a profile that tells papers
 // apart, a record whose paper is in the output or was written earlier in the
 // run gets no key line, no key and no entry, and a warning. Returns the exit
-// status: 0, or 1 when the input failed to read (then no key or entry is
-// written). Each
+// status: 0, or 1 when the input failed to read or held a line or record
+// longer than it reads (then no key or entry is written). Each
 // entry reaches `entries` in two writes: its opening ("@article { " or the
 // like) with the key, then the rest of the entry up to its closing "}\n\n".
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,

@@ -162,25 +162,47 @@ std::vector<Span> wordsOf(std::string_view value) {
   return words;
 }
 
+// Orders texts by their bytes with ASCII letters lowered: texts equal
+// without case stand together.
+bool lessIgnoringCase(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(ascii::toLower(x)) <
+           static_cast<unsigned char>(ascii::toLower(y));
+  });
+}
+
 // The words of the abbreviation spelt with two or more capitals ("IEEE",
 // "PLoS", and "JOM" of an abbreviation "JOM", which is in capitals because
-// the name is).
-std::vector<std::string_view> acronymsOf(std::string_view abbreviation) {
-  std::vector<std::string_view> acronyms;
-  std::size_t at = 0;
-  while (at < abbreviation.size()) {
-    if (!isWordByte(abbreviation[at])) {
-      ++at;
-      continue;
+// the name is), sorted without case so that a part is looked up rather than
+// compared with each: a long abbreviation has thousands. Of words equal
+// without case the first in the abbreviation stands first.
+class Acronyms {
+ public:
+  explicit Acronyms(std::string_view abbreviation) {
+    std::size_t at = 0;
+    while (at < abbreviation.size()) {
+      if (!isWordByte(abbreviation[at])) {
+        ++at;
+        continue;
+      }
+      std::size_t end = at;
+      while (end < abbreviation.size() && isWordByte(abbreviation[end])) ++end;
+      const std::string_view word = abbreviation.substr(at, end - at);
+      if (ascii::countUpper(word) >= 2) sorted_.push_back(word);
+      at = end;
     }
-    std::size_t end = at;
-    while (end < abbreviation.size() && isWordByte(abbreviation[end])) ++end;
-    const std::string_view word = abbreviation.substr(at, end - at);
-    if (ascii::countUpper(word) >= 2) acronyms.push_back(word);
-    at = end;
+    std::stable_sort(sorted_.begin(), sorted_.end(), lessIgnoringCase);
   }
-  return acronyms;
-}
+  // The form of `text` in the abbreviation, empty when it spells none.
+  std::string_view formOf(std::string_view text) const {
+    const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), text, lessIgnoringCase);
+    if (found == sorted_.end() || !ascii::equalsIgnoringCase(*found, text)) return {};
+    return *found;
+  }
+
+ private:
+  std::vector<std::string_view> sorted_;
+};
 
 template <typename Forms>
 std::string_view formIn(const Forms& forms, std::string_view text) {
@@ -282,7 +304,7 @@ class ParenthesisDepth {
 
 struct NameRules {
   std::string_view value;
-  std::vector<std::string_view> acronyms;
+  Acronyms acronyms;
 };
 
 // One part of a word: the text between hyphens, slashes and apostrophes.
@@ -291,7 +313,7 @@ void casePart(std::string& out, const NameRules& rules, Span part, char breakBef
   const bool afterApostrophe = breakBefore == '\'';
   const bool afterHyphen = breakBefore == '-';
   const std::string_view text = textOf(rules.value, part);
-  std::string_view form = formIn(rules.acronyms, text);
+  std::string_view form = rules.acronyms.formOf(text);
   if (form.empty()) form = knownForm(text);
   if (!form.empty()) return copyForm(out, part, form);
   if (isRomanNumeral(text)) return;
@@ -326,7 +348,7 @@ std::string_view knownForm(std::string_view word) {
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
   std::string out(value);
   if (ascii::holdsLower(value)) return out;
-  const NameRules rules{value, acronymsOf(journalAbbreviation)};
+  const NameRules rules{value, Acronyms(journalAbbreviation)};
   std::vector<Span> words = wordsOf(value);
   std::erase_if(words, [&](Span word) { return !hasLetterOrDigit(textOf(value, word)); });
   ParenthesisDepth depth(value);

@@ -10,11 +10,45 @@
 
 namespace refloom {
 
-InputStream::InputStream(std::string_view bytes)
-    : data_(bytes.data()), begin_(0), end_(bytes.size()) {}
+namespace {
 
-InputStream::InputStream(int fd, std::size_t blockSize)
-    : fd_(fd), blockSize_(blockSize == 0 ? 1 : blockSize), sourceDone_(false) {
+// The newlines in [at, end), eight bytes at a time: every stream counts its
+// lines, so this must cost little more than reading the bytes, without
+// relying on the compiler to vectorise. Each newline byte of a word sets
+// the top bit of its lane, and lanes sum up to 255 words before they are
+// added up.
+std::uint64_t newlinesIn(const char* at, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  constexpr std::ptrdiff_t kWordsPerSum = 255;
+  std::uint64_t count = 0;
+  while (end - at >= 8) {
+    const char* sumEnd = at + 8 * std::min(kWordsPerSum, (end - at) / 8);
+    std::uint64_t lanes = 0;
+    for (; at < sumEnd; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a newline was
+      lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+    }
+    const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+    count += (pairs * 0x0001000100010001ull) >> 48;
+  }
+  for (; at < end; ++at) count += *at == '\n';
+  return count;
+}
+
+}  // namespace
+
+InputStream::InputStream(std::string_view bytes, std::size_t longestLine)
+    : data_(bytes.data()), begin_(0), end_(bytes.size()), longestLine_(longestLine) {}
+
+InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)
+    : fd_(fd),
+      blockSize_(blockSize == 0 ? 1 : blockSize),
+      sourceDone_(false),
+      longestLine_(longestLine) {
   data_ = buffer_.data();
 }
 
@@ -24,10 +58,16 @@ bool InputStream::readBlock() {
   // They go right before a page boundary, so the read lands on one.
   const std::size_t unread = end_ - begin_;
   const std::size_t lead = roundUpToPage(unread) - unread;
-  if (countingLines_) countNewlinesUpTo(offset());
+  countNewlinesUpTo(offset());
   discarded_ = discarded_ + begin_ - lead;
-  if (buffer_.size() < lead + unread + blockSize_) {
-    buffer_.grow(std::max(buffer_.size() * 2, lead + unread + blockSize_), begin_, unread, lead);
+  if (const std::size_t needed = lead + unread + blockSize_; buffer_.size() < needed) {
+    // Doubled, but never past what the longest line needs, and straight to
+    // that once a doubling would come near it: no line makes the window
+    // hold more, nor the last growth copy a window nearly as large.
+    const std::size_t most = roundUpToPage(longestLine_ + 2) + blockSize_ + kPageSize;
+    const std::size_t doubled = buffer_.size() * 2;
+    const std::size_t grown = doubled > most / 2 ? most : doubled;
+    buffer_.grow(std::max(grown, needed), begin_, unread, lead);
   } else if (begin_ != lead) {
     std::memmove(buffer_.data() + lead, buffer_.data() + begin_, unread);
   }
@@ -53,16 +93,40 @@ std::size_t InputStream::fill(std::size_t count) {
   return end_ - begin_;
 }
 
-std::size_t InputStream::findNewline(std::size_t from) {
-  for (;;) {
+std::size_t InputStream::findNewline(std::size_t lineStart, std::size_t longest) {
+  for (std::size_t from = lineStart;;) {
     const std::size_t available = end_ - begin_;
     if (from < available) {
       const void* hit = std::memchr(data_ + begin_ + from, '\n', available - from);
-      if (hit != nullptr) return static_cast<const char*>(hit) - (data_ + begin_);
+      if (hit != nullptr) {
+        const auto newline = static_cast<std::size_t>(static_cast<const char*>(hit) - (data_ + begin_));
+        const bool afterReturn = newline > lineStart && data_[begin_ + newline - 1] == '\r';
+        return newline - lineStart - afterReturn > longest ? kTooLong : newline;
+      }
     }
     from = available;
-    if (!readBlock()) return std::string_view::npos;
+    // Room for a carriage return before the newline still to come.
+    if (available - lineStart > longest + 1) return kTooLong;
+    if (!readBlock()) {
+      const bool endsInReturn = available > lineStart && data_[end_ - 1] == '\r';
+      return available - lineStart - endsInReturn > longest ? kTooLong : std::string_view::npos;
+    }
   }
+}
+
+void InputStream::endFor(const Overrun& overrun) {
+  overrun_ = overrun;
+  atEnd_ = true;
+  sourceDone_ = true;
+  begin_ = end_;
+}
+
+void InputStream::endAtLongLine(std::uint64_t lineOffset) {
+  endFor({Overrun::What::kLine, lineNumberAt(lineOffset), longestLine_});
+}
+
+void InputStream::endAtLongRecord(std::uint64_t firstLine, std::size_t limit) {
+  endFor({Overrun::What::kRecord, firstLine, limit});
 }
 
 int InputStream::getCharSlow() {
@@ -98,18 +162,7 @@ int InputStream::peekCharSlow() {
 
 void InputStream::countNewlinesUpTo(std::uint64_t offset) {
   if (offset <= countedTo_) return;
-  const char* at = data_ + (countedTo_ - discarded_);
-  const char* end = data_ + (offset - discarded_);
-  // Counted in blocks into a small counter that the compiler can keep in a
-  // vector register; newlines are too dense for memchr to pay.
-  constexpr std::ptrdiff_t kBlock = 255;
-  while (at < end) {
-    const std::ptrdiff_t block = std::min(kBlock, end - at);
-    unsigned char newlines = 0;
-    for (std::ptrdiff_t i = 0; i < block; ++i) newlines += at[i] == '\n';
-    newlinesSeen_ += newlines;
-    at += block;
-  }
+  newlinesSeen_ += newlinesIn(data_ + (countedTo_ - discarded_), data_ + (offset - discarded_));
   countedTo_ = offset;
 }
 
@@ -129,8 +182,14 @@ std::string_view InputStream::peekBytes(std::size_t count) {
 
 std::string_view InputStream::peekLineAt(std::size_t from, std::size_t& next) {
   next = std::string_view::npos;
-  if (fill(from) < from) return {};
-  const std::size_t newline = findNewline(from);
+  if (from > longestLine_ || fill(from) < from) return {};
+  // The current line may be as long as any; one further on only as long as
+  // keeps the look within the longest line's reach.
+  const std::size_t newline = findNewline(from, from == 0 ? longestLine_ : longestLine_ - from);
+  if (newline == kTooLong) {
+    if (from == 0) endAtLongLine(offset());
+    return {};
+  }
   if (newline != std::string_view::npos) next = newline + 1;
   const std::size_t lineEnd = newline != std::string_view::npos ? newline : end_ - begin_;
   return withoutTrailingCarriageReturn({data_ + begin_ + from, lineEnd - from});
@@ -138,6 +197,10 @@ std::string_view InputStream::peekLineAt(std::size_t from, std::size_t& next) {
 
 std::string_view InputStream::readLineSlow() {
   const std::size_t newline = findNewline(0);
+  if (newline == kTooLong) {
+    endAtLongLine(offset());
+    return {};
+  }
   if (newline == std::string_view::npos) {
     const std::string_view rest{data_ + begin_, end_ - begin_};
     begin_ = end_;
@@ -150,13 +213,24 @@ std::string_view InputStream::readLineSlow() {
 }
 
 void InputStream::skipLineSlow() {
+  const std::uint64_t lineStart = offset();
+  // The line's bytes so far, a carriage return last not counted.
+  const auto lengthTo = [&](std::size_t at) {
+    return discarded_ + at - lineStart - (at > begin_ && data_[at - 1] == '\r');
+  };
   for (;;) {
     if (const void* hit = findNewlineInWindow(); hit != nullptr) {
-      begin_ = static_cast<const char*>(hit) - data_ + 1;
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data_);
+      if (lengthTo(at) > longestLine_) return endAtLongLine(lineStart);
+      begin_ = at + 1;
       return;
     }
-    begin_ = end_;
+    if (lengthTo(end_) > longestLine_) return endAtLongLine(lineStart);
+    // The last byte stays, so that a carriage return before the newline is
+    // seen as one.
+    if (end_ > begin_) begin_ = end_ - 1;
     if (!readBlock()) {
+      begin_ = end_;
       atEnd_ = true;
       return;
     }
@@ -170,7 +244,11 @@ void InputStream::skipLinesWhileLed(char lead) {
 }
 
 std::string_view InputStream::peekLine(bool* endsWithNewline) {
-  const std::size_t newline = findNewline(0);
+  std::size_t newline = findNewline(0);
+  if (newline == kTooLong) {
+    endAtLongLine(offset());
+    newline = std::string_view::npos;
+  }
   if (endsWithNewline != nullptr) *endsWithNewline = newline != std::string_view::npos;
   if (newline == std::string_view::npos) {
     return withoutTrailingCarriageReturn({data_ + begin_, end_ - begin_});

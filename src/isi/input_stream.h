@@ -13,18 +13,34 @@
 
 namespace refloom {
 
+// The longest line read, line end not counted, and the longest record: a
+// longer one ends the input (see overrun()), so that no input makes a line
+// or a record cost more memory than this. Real exports stay far below it.
+inline constexpr std::size_t kLongestLine = std::size_t{256} << 20;
+
 // Reads an export either from memory or from a file descriptor in large blocks.
 // A carriage return right before a newline, or as the very last byte, is part
 // of the line end and never reaches the caller, so CRLF and LF files read alike.
 // Lookahead is by peeking, so only the current line ever has to stay buffered.
+// A line longer than `longestLine` ends the input where it begins, wherever
+// it is read, skipped or peeked at: the window never holds much more.
 class InputStream {
  public:
   static constexpr int kEnd = -1;
 
+  // Why the input ended before its last byte, when it did so.
+  struct Overrun {
+    enum class What : std::uint8_t { kNone, kLine, kRecord };
+    What what = What::kNone;
+    std::uint64_t line = 0;  // the number of the line, or of the record's first line
+    std::size_t limit = 0;   // the longest line or record read, in bytes
+  };
+
   // Reads `bytes`, which must outlive the stream; nothing is copied.
-  explicit InputStream(std::string_view bytes);
+  explicit InputStream(std::string_view bytes, std::size_t longestLine = kLongestLine);
   // Reads `fd` (not owned) in blocks of `blockSize` bytes as they are needed.
-  explicit InputStream(int fd, std::size_t blockSize = std::size_t{1} << 20);
+  explicit InputStream(int fd, std::size_t blockSize = std::size_t{1} << 20,
+                       std::size_t longestLine = kLongestLine);
 
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
@@ -60,6 +76,7 @@ class InputStream {
     const void* newline = findNewlineInWindow();
     if (newline == nullptr) return readLineSlow();
     const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - (data_ + begin_));
+    if (length > longestLine_) [[unlikely]] return readLineSlow();
     const std::string_view line = lineBefore(length);
     begin_ += length + 1;
     return line;
@@ -68,7 +85,9 @@ class InputStream {
   void skipLine() {
     const void* newline = findNewlineInWindow();
     if (newline == nullptr) return skipLineSlow();
-    begin_ = static_cast<std::size_t>(static_cast<const char*>(newline) - data_) + 1;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(newline) - data_);
+    if (at - begin_ > longestLine_) [[unlikely]] return skipLineSlow();
+    begin_ = at + 1;
   }
   // Skips the current line and every following line that begins with `lead`.
   void skipLinesWhileLed(char lead);
@@ -82,24 +101,31 @@ class InputStream {
   // The line that begins `from` bytes into the unread input, as readLine
   // would give it, but unconsumed; `next` becomes where the line after it
   // begins, or npos when input ends first (also when it ends before `from`).
-  // The view lives until the next call on the stream.
+  // The view lives until the next call on the stream. The current line
+  // (`from` 0) too long ends the input; a later one that runs past the
+  // longest line from the current one gives an empty line and npos.
   std::string_view peekLineAt(std::size_t from, std::size_t& next);
 
   // Where the next unread byte stands, counted from the start of the input.
   std::uint64_t offset() const { return discarded_ + begin_; }
-  // Counts line ends from now on as the input goes by, so that lineNumberAt
-  // works for input that has already left the window. Costs a pass over the
-  // bytes, so only readers that report line numbers ask for it.
-  void countLines() { countingLines_ = true; }
   // The number, from 1, of the line holding the byte at `offset`: one more
   // than the newlines before it. `offset` must not lie behind the current
-  // line, nor behind an offset asked for earlier; needs countLines().
+  // line, nor behind an offset asked for earlier. Every stream counts line
+  // ends as the input goes by, from its start, since any may have to name
+  // a line that is too long.
   std::uint64_t lineNumberAt(std::uint64_t offset);
 
   // The end-of-input condition: set by a read that found no further byte.
   bool atEnd() const { return atEnd_; }
   // errno of a failed read (0 if none); a failed read also counts as end of input.
   int readError() const { return readError_; }
+  // The line or record that ended the input, when one did.
+  const Overrun& overrun() const { return overrun_; }
+  bool overran() const { return overrun_.what != Overrun::What::kNone; }
+  // Ends the input at a record that began on line `firstLine` and is longer
+  // than `limit` bytes, as its reader found.
+  void endAtLongRecord(std::uint64_t firstLine, std::size_t limit);
+  std::size_t longestLine() const { return longestLine_; }
 
  private:
   // Makes at least `count` unread bytes available unless input runs out first;
@@ -109,9 +135,16 @@ class InputStream {
   int peekCharSlow();
   // Reads one more block behind the unread bytes; false at end of input.
   bool readBlock();
-  // Index of the next '\n' at or after begin_ + `from`, reading on as needed;
-  // npos when input ends first.
-  std::size_t findNewline(std::size_t from);
+  // Index of the '\n' that ends the line at begin_ + `lineStart`, reading on
+  // as needed; npos when input ends first, kTooLong when the line is longer
+  // than `longest` bytes (the window then holds little more than that).
+  static constexpr std::size_t kTooLong = std::string_view::npos - 1;
+  std::size_t findNewline(std::size_t lineStart, std::size_t longest);
+  std::size_t findNewline(std::size_t lineStart) { return findNewline(lineStart, longestLine_); }
+  // Ends the input at the line that begins at `lineOffset`, which is too long.
+  void endAtLongLine(std::uint64_t lineOffset);
+  // Ends the input where it stands, for `overrun`.
+  void endFor(const Overrun& overrun);
   const void* findNewlineInWindow() const {
     return begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
   }
@@ -139,7 +172,8 @@ class InputStream {
   bool atEnd_ = false;
   int readError_ = 0;
   std::uint64_t discarded_ = 0;  // bytes dropped from the front of the window
-  bool countingLines_ = false;
+  std::size_t longestLine_ = kLongestLine;
+  Overrun overrun_;
   std::uint64_t countedTo_ = 0;  // newlines before this offset are in newlinesSeen_
   std::uint64_t newlinesSeen_ = 0;
 };

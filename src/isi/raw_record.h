@@ -17,8 +17,7 @@ struct RawRecord {
   // The record type: the fourth byte of the PT line (J, B, S, C, ...); a
   // newline for a three-byte PT line, nothing for a shorter one.
   std::string type;
-  // The number of the PT line when warnings are on (the reader counts lines
-  // only then), else 0.
+  // The number of the PT line.
   std::uint64_t line = 0;
   // One value for each slot of the tag table; raw bytes, empty when no line
   // gave one. The conversion may take the strings away.

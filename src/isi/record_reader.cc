@@ -9,6 +9,8 @@ namespace refloom {
 namespace {
 
 constexpr std::string_view kJournalType = "J";
+// Between the values of a tag read in front of its earlier ones.
+constexpr std::string_view kInFrontSeparator = "; ";
 
 // A tag line's value: the line after its tag, less the `skip` characters that
 // remain of the tag and the space behind it.
@@ -47,9 +49,7 @@ RecordReader::RecordReader(InputStream& in, const ReadProfile& profile, Warnings
     : in_(in),
       tags_(*profile.tags),
       journalRecordsOnly_(profile.journalRecordsOnly),
-      warnings_(warnings) {
-  if (warnings_.enabled()) in_.countLines();
-}
+      warnings_(warnings) {}
 
 ScanResult RecordReader::GetNextRecord(RawRecord& record) {
   record.clear();
@@ -61,6 +61,9 @@ ScanResult RecordReader::GetNextRecord(RawRecord& record) {
     return ScanResult::kSkipped;
   }
   readRecordLines(record);
+  // A record cut short by a line or record too long is none.
+  if (in_.overran()) return ScanResult::kNoRecord;
+  putLatestFirst(record);
   return ScanResult::kRead;
 }
 
@@ -71,16 +74,16 @@ bool RecordReader::findRecordStart(std::string& type) {
     const std::string_view line = in_.readLine();
     if (!in_.atEnd() && line.starts_with(kRecordStartTag)) {
       takeRecordType(line, type);
-      if (warnings_.enabled()) recordLine_ = in_.lineNumberAt(lineStart);
+      recordStart_ = lineStart;
+      recordLine_ = in_.lineNumberAt(lineStart);
       return true;
     }
     // Told before the look for a glued start, which may move the line's bytes.
     const bool lost = !isFramingLine(line);
     if (!in_.atEnd() && takeGluedRecordType(line, type)) {
-      if (warnings_.enabled()) {
-        recordLine_ = in_.lineNumberAt(lineStart);
-        warnings_.sayAtLine(recordLine_, "record start found after other text; the record is read");
-      }
+      recordStart_ = lineStart;
+      recordLine_ = in_.lineNumberAt(lineStart);
+      warnings_.sayAtLine(recordLine_, "record start found after other text; the record is read");
       return true;
     }
     // One warning for each run of lines that were lost, at its first line.
@@ -113,6 +116,12 @@ bool RecordReader::nextLineStartsRecord() {
 void RecordReader::readRecordLines(RawRecord& record) {
   LineState state = LineState::kLineStart;
   while (!in_.atEnd()) {
+    // The values kept grow with the record: a record longer than the
+    // longest line ends the input.
+    if (in_.offset() - recordStart_ > in_.longestLine()) [[unlikely]] {
+      in_.endAtLongRecord(recordLine_, in_.longestLine());
+      return;
+    }
     // A record whose ER line is missing ends where the next one begins.
     if (state == LineState::kLineStart && in_.startsWith(kRecordStartTag)) return;
     const int first = in_.getChar();
@@ -178,23 +187,50 @@ inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecor
   if (action.read == Read::kFirstLine) {
     value.assign(valueAfter(in_.readLine(), skip));
   } else if (action.read == Read::kInFront && repeated) {
-    readMulti(piece_, separatorOf(action.read));
-    piece_.append("; ");
-    piece_.append(value);
-    value.swap(piece_);
+    // Kept in reading order for now: putting each in front at once would
+    // copy all the earlier ones at every repeat.
+    std::vector<std::size_t>& starts = laterStarts_[slot];
+    if (starts.empty()) repeatedSlots_.push_back(action.slot);
+    value.append(kInFrontSeparator);
+    starts.push_back(value.size());
+    appendMulti(value, separatorOf(action.read));
   } else {
     readMulti(value, separatorOf(action.read));
   }
 }
 
 void RecordReader::readMulti(std::string& dest, std::string_view separator) {
-  dest.assign(valueAfter(in_.readLine(), 1));
+  dest.clear();
+  appendMulti(dest, separator);
+}
+
+void RecordReader::appendMulti(std::string& dest, std::string_view separator) {
+  dest.append(valueAfter(in_.readLine(), 1));
   while (in_.peekChar() == ' ') {
     in_.getChar();
     // The space just read and two more make the continuation indent.
     dest.append(separator);
     dest.append(valueAfter(in_.readLine(), 2));
   }
+}
+
+void RecordReader::putLatestFirst(RawRecord& record) {
+  for (const Slot slot : repeatedSlots_) {
+    std::vector<std::size_t>& starts = laterStarts_[static_cast<std::size_t>(slot)];
+    std::string& value = record[slot];
+    piece_.clear();
+    piece_.reserve(value.size());
+    std::size_t end = value.size();
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+      piece_.append(value, *start, end - *start);
+      piece_.append(kInFrontSeparator);
+      end = *start - kInFrontSeparator.size();
+    }
+    piece_.append(value, 0, end);
+    value.swap(piece_);
+    starts.clear();
+  }
+  repeatedSlots_.clear();
 }
 
 void RecordReader::gotoEndofRec() {

@@ -3,9 +3,11 @@
 // Reads the records of an export into raw records, one record per call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "isi/input_stream.h"
 #include "isi/raw_record.h"
@@ -28,7 +30,8 @@ enum class ScanResult {
 };
 
 // Reads records from an export stream. Lines outside any record are
-// reported on `warnings`; nothing else is said.
+// reported on `warnings`; nothing else is said. A record longer than the
+// stream's longest line ends the input (see InputStream::overrun()).
 class RecordReader {
  public:
   RecordReader(InputStream& in, const ReadProfile& profile, Warnings warnings = {});
@@ -62,6 +65,12 @@ class RecordReader {
   // Reads the value after a two-character tag and its continuation lines into
   // `dest`, joined by `separator`.
   void readMulti(std::string& dest, std::string_view separator);
+  // readMulti, the value put behind what `dest` holds.
+  void appendMulti(std::string& dest, std::string_view separator);
+  // Puts the values of each tag the record repeated that goes in front of
+  // its earlier ones in that order, the latest first: joined once, so a
+  // record costs time in proportion to its size however often it repeats.
+  void putLatestFirst(RawRecord& record);
   // Skips the rest of a record: up to its ER line, or up to the next PT
   // line, which is left for the next call.
   void gotoEndofRec();
@@ -70,9 +79,14 @@ class RecordReader {
   const TagIndex& tags_;
   bool journalRecordsOnly_;
   Warnings warnings_;
-  std::uint64_t recordLine_ = 0;  // line number of the PT line, when warning
-  std::uint32_t valuesRead_ = 0;  // tag values read in the current record
-  std::string piece_;             // a repeated tag's newest value, kept for its capacity
+  std::uint64_t recordStart_ = 0;  // offset of the PT line
+  std::uint64_t recordLine_ = 0;   // its line number
+  std::uint32_t valuesRead_ = 0;   // tag values read in the current record
+  std::string piece_;              // working storage of putLatestFirst, kept for its capacity
+  // For each slot read in front, where its values after the first begin
+  // in it (each after "; "), and the slots that hold such values.
+  std::array<std::vector<std::size_t>, kSlotCount> laterStarts_;
+  std::vector<Slot> repeatedSlots_;
 };
 
 }  // namespace refloom

@@ -191,9 +191,19 @@ constexpr void require(bool holds, const char* what) {
   if (!holds) throw what;
 }
 
+// Whether a row reads `slot` in front of its earlier values: until the
+// record ends such a value stands in reading order.
+constexpr bool readInFront(Slot slot) {
+  for (const TagRow& row : kTagTable) {
+    if (row.slot == slot && row.read == Read::kInFront) return true;
+  }
+  return false;
+}
+
 }  // namespace tag_table_detail
 
 constexpr TagIndex makeTagIndex(TagProfiles profile) {
+  using tag_table_detail::readInFront;
   using tag_table_detail::require;
   TagIndex index;
   // Filled by hand: GCC 12 leaves the default member values of array
@@ -212,6 +222,7 @@ constexpr TagIndex makeTagIndex(TagProfiles profile) {
         "a row keeps a value exactly when it reads one");
     require(row.keptWhen.slot == Slot::kNone || row.read == Read::kFirstLine,
             "a value kept on a condition is a first line");
+    require(!readInFront(row.keptWhen.slot), "a condition looks at a value as it stands");
     const TagAction action{row.read, row.slot, row.keptWhen};
     TagIndex::FirstByte& lead = index.first[static_cast<unsigned char>(tag[0])];
     if (tag.size() == 1) {

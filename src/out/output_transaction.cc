@@ -148,6 +148,7 @@ Status OutputTransaction::readKeys(KeySet& keys, AccessionIndex* accessions) {
     }
     if (got == 0) break;
     scanner.feed({keyBlock_.data(), got});
+    endsInLineEnd_ = keyBlock_.data()[got - 1] == '\n';
     at += static_cast<std::int64_t>(got);
   }
   scanner.finish();

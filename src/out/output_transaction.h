@@ -44,6 +44,9 @@ class OutputTransaction {
   // Reads the keys of the entries the file held before the run and, given
   // an index, their accession numbers in the same pass.
   Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr);
+  // After readKeys: whether the file held bytes and its last one was no
+  // newline, so that an entry put behind it would join its last line.
+  bool lacksLastLineEnd() const { return !endsInLineEnd_; }
 
   // Ends the run's hold on the file, keeping what it added. A close that
   // fails leaves the transaction open for rollBack().
@@ -74,6 +77,7 @@ class OutputTransaction {
   int fd_ = -1;
   bool readable_ = false;
   bool created_ = false;
+  bool endsInLineEnd_ = true;  // what readKeys found last, true for an empty file
   platform::FileIdentity identity_;
 };
 

@@ -1,8 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // The system calls refloom makes on files, signals and its command line,
-// behind one interface with one implementation file per system. Every
-// function returns errno of a failure, or 0, unless it says otherwise.
+// behind one interface: platform_posix.cc holds the calls on files and the
+// command line of POSIX systems and of the browser, whose C library offers
+// the same calls over files in memory; the signals and locks are in
+// platform_posix_signals.cc, and in platform_web.cc for the browser, which
+// has neither; platform_windows.cc is Windows. Every function returns errno
+// of a failure, or 0, unless it says otherwise.
 #pragma once
 
 #include <sys/types.h>
@@ -148,7 +152,9 @@ class SignalsHeld {
   ~SignalsHeld();
 
  private:
-  unsigned char saved_[128];  // the signal mask before, as the system keeps it
+  // The signal mask before, as the system keeps it; unused where no signal
+  // is held (Windows, the browser).
+  [[maybe_unused]] unsigned char saved_[128];
 };
 
 }  // namespace refloom::platform
