@@ -527,8 +527,9 @@ TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
     testing::TempDir dir;
     // A name outside ASCII is compared as the entry writer writes it.
     testing::writeFile(dir / "export.txt",
-                       testing::exportOf(record(kCells + "UT WOS:1\n") + record("TI Two\nPY 2001\n") +
-                                         "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nER\n\n"));
+                       testing::exportOf(record(kCells + "UT WOS:1\n") +
+                                         record("TI Two\nPY 2001\nUT WOS:2\n") +
+                                         "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nUT WOS:3\nER\n\n"));
     const std::vector<std::string> full = {"--full", "export.txt", "refs.bib"};
     const std::vector<std::string> plain = {"export.txt", "refs.bib"};
     ASSERT_EQ(testing::runRefloom(fullFirst ? full : plain, dir.path()).status, 0);

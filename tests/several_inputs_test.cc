@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 kEcho + "a2001\n",
                 "refloom: 1 entry written to all.bib\n",
-                "@book { a2001,\n     author = {A, B},\n     title = {T},\n     year = {2001}\n}\n\n"}),
+                "@book { a2001,\n     author = {A, B.},\n     title = {T},\n     year = {2001}\n}\n\n"}),
     [](const auto& info) { return info.param.name; });
 
 // -o - writes to a file named "-", and -o without an input gives the usage

@@ -203,7 +203,9 @@ std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& in
                                      OutputTransaction& output, RunSinks& sinks,
                                      const Options& options, RunCounts& counts) {
   RunSetting setting;
-  if (options.full) setting.profile = &kFullProfile;
+  Profile profile = options.full ? kFullProfile : kDefaultProfile;
+  profile.choices.maxNames = options.maxAuthors;
+  setting.profile = &profile;
   setting.ascii = options.ascii;
   KeySet keysInOutput;
   AccessionIndex accessionsInOutput;
@@ -359,8 +361,8 @@ int runRefloom(int argc, char** argv) {
       return usage(2);
     case Options::Action::kUnknownOption:
       return complain({"unknown option '", options.unknownOption, "' (see refloom --help)"}, 2);
-    case Options::Action::kOptionError:
-      return complain({options.optionError, " (see refloom --help)"}, 2);
+    case Options::Action::kInvalidValue:
+      return complain({options.invalidValue, " (see refloom --help)"}, 2);
     case Options::Action::kConvert:
       break;
   }

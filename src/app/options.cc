@@ -3,6 +3,7 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,14 +13,17 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kOutput, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kOutput, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
   std::string_view longName;
   std::string_view help;  // its line in --help
   Effect effect;
-  std::string_view value = {};  // what its value is called in --help; empty: it takes none
+  // What --help calls the value the option takes; empty when it takes none.
+  std::string_view valueName = {};
+  // What the complaint about a value it does not take says it needs.
+  std::string_view valueNeeds = {};
 };
 
 // Every option refloom knows, in the order --help lists them.
@@ -29,8 +33,10 @@ constexpr OptionRow kOptionTable[] = {
     {"-q", "--quiet", "print no warnings and no summary on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
     {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
-    {"-o", "--output",
-     "write to FILE; every file name is then an export to read", Effect::kOutput, "FILE"},
+    {"", "--max-authors", "write N names of each name list, then \"and others\"",
+     Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
+    {"-o", "--output", "write to FILE; every file name is then an export to read",
+     Effect::kOutput, "FILE", "a file name"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
@@ -43,7 +49,7 @@ std::string makeOptionsHelp() {
     std::string names = "   ";
     if (!row.shortName.empty()) names.append(row.shortName).append(", ");
     names.append(row.longName);
-    if (!row.value.empty()) names.append(" ").append(row.value);
+    if (!row.valueName.empty()) names.append(" ").append(row.valueName);
     // Names wider than the column get a line of their own.
     if (names.size() >= kNamesWidth + 3) names.append("\n");
     names.resize(names.ends_with('\n') ? names.size() + kNamesWidth + 3 : kNamesWidth + 3, ' ');
@@ -53,27 +59,38 @@ std::string makeOptionsHelp() {
   return text;
 }
 
-// The row `argument` names, and for an option that takes a value, the value
-// given after '=' in "--name=VALUE" (an empty one too).
-struct FoundOption {
-  const OptionRow* row = nullptr;
-  std::optional<std::string_view> attachedValue;
-};
-
-FoundOption findOption(std::string_view argument) {
+// The row of `argument`; an option that takes a value may be given it after
+// '=' ("--max-authors=10"), which `value` then holds.
+const OptionRow* findOption(std::string_view argument, std::optional<std::string_view>& value) {
   for (const OptionRow& row : kOptionTable) {
     if (argument == row.longName || (!row.shortName.empty() && argument == row.shortName)) {
-      return {&row, std::nullopt};
+      return &row;
     }
-    if (!row.value.empty() && argument.starts_with(row.longName) &&
-        argument.size() > row.longName.size() && argument[row.longName.size()] == '=') {
-      return {&row, argument.substr(row.longName.size() + 1)};
+    const bool joinedValue = !row.valueName.empty() && argument.starts_with(row.longName) &&
+                             argument.size() > row.longName.size() &&
+                             argument[row.longName.size()] == '=';
+    if (joinedValue) {
+      value = argument.substr(row.longName.size() + 1);
+      return &row;
     }
   }
-  return {};
+  return nullptr;
 }
 
-// The option as the user spelled it, without an attached value.
+// A whole number of 1 or more, written in decimal digits alone; 0 for any
+// other text. A number too large to hold is as good as the largest.
+std::size_t positiveWholeNumber(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+  std::size_t number = 0;
+  for (const char digit : text) {
+    const auto value = static_cast<std::size_t>(digit - '0');
+    number = number > (kLargest - value) / 10 ? kLargest : number * 10 + value;
+  }
+  return number;
+}
+
+// The option as the user spelled it, without a value joined with '='.
 std::string_view spelling(std::string_view argument) {
   return argument.substr(0, argument.find('='));
 }
@@ -94,11 +111,14 @@ Options parseOptions(int argc, const char* const* argv) {
       options.operands.emplace_back(argument);
       continue;
     }
-    const auto [option, attachedValue] = findOption(argument);
+    std::optional<std::string_view> value;
+    const OptionRow* option = findOption(argument, value);
     if (option == nullptr) {
       if (options.unknownOption.empty()) options.unknownOption = argument;
       continue;
     }
+    // A value not joined with '=' is the next argument, whatever it holds.
+    if (!option->valueName.empty() && !value && i + 1 < argc) value = argv[++i];
     switch (option->effect) {
       case Effect::kHelp:
       case Effect::kVersion:
@@ -117,20 +137,24 @@ Options parseOptions(int argc, const char* const* argv) {
       case Effect::kAscii:
         options.ascii = true;
         break;
-      case Effect::kOutput: {
-        // The next argument is the file name whatever it looks like.
-        std::optional<std::string_view> value = attachedValue;
-        if (!value && i + 1 < argc) value = argv[++i];
-        if (!options.optionError.empty()) break;
+      case Effect::kMaxAuthors:
+        options.maxAuthors = positiveWholeNumber(value.value_or(""));
+        if (options.maxAuthors == 0 && options.invalidValue.empty()) {
+          options.invalidValue = std::string(option->longName) + " needs " +
+                                 std::string(option->valueNeeds);
+        }
+        break;
+      case Effect::kOutput:
+        if (!options.invalidValue.empty()) break;
         if (!value || value->empty()) {
-          options.optionError = std::string(spelling(argument)) + " needs a file name";
+          options.invalidValue =
+              std::string(spelling(argument)) + " needs " + std::string(option->valueNeeds);
         } else if (options.output) {
-          options.optionError = std::string(spelling(argument)) + " given twice";
+          options.invalidValue = std::string(spelling(argument)) + " given twice";
         } else {
           options.output.emplace(*value);
         }
         break;
-      }
       case Effect::kEndOfOptions:
         optionsEnded = true;
         break;
@@ -140,8 +164,8 @@ Options parseOptions(int argc, const char* const* argv) {
     options.action = information;
   } else if (!options.unknownOption.empty()) {
     options.action = Options::Action::kUnknownOption;
-  } else if (!options.optionError.empty()) {
-    options.action = Options::Action::kOptionError;
+  } else if (!options.invalidValue.empty()) {
+    options.action = Options::Action::kInvalidValue;
   } else if (options.operands.empty()) {
     options.action = Options::Action::kUsage;
   }

@@ -95,7 +95,7 @@ bool readRecords(InputStream& in, OutputSink& console, const Profile& profile,
       ++counts.recordsLeftOut;
     } else {
       repeats.expect(raw);
-      profile.buildEntry(raw, record);
+      profile.buildEntry(raw, record, profile.choices);
       if (!givesEntry(profile, record)) {
         warnings.sayAtLine(raw.line, noEntry);
       } else if (repeats.isRepeat(raw, record, input, records.size())) {

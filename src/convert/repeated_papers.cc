@@ -42,6 +42,10 @@ void writeValue(std::string& out, std::string_view value, const ValueWriting& wr
   writeValueTo(copy, value, writing);
 }
 
+// Profiles are copied to hold the user's choices: the default run is told by
+// its layout.
+bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLayout; }
+
 }  // namespace
 
 std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
@@ -69,7 +73,7 @@ RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharact
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
-      comparesFields_(&profile == &kDefaultProfile ||
+      comparesFields_(isDefaultRun(profile) ||
                       (output.papers != nullptr && !output.papers->empty())) {}
 
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
@@ -85,7 +89,7 @@ void RepeatedPapers::expect(const RawRecord& raw) {
   if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
   accessionsInRun_.prefetchFor(accession);
   defaultPaper_.reset();
-  if (&profile_ == &kDefaultProfile || !comparesFields_) return;
+  if (isDefaultRun(profile_) || !comparesFields_) return;
   // The entry the default run would write: of a journal record, read as
   // the default run reads it.
   if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
@@ -97,14 +101,14 @@ void RepeatedPapers::expect(const RawRecord& raw) {
     defaultRaw_.order[static_cast<std::size_t>(Slot::kArticleNumber)] = 0;
   }
   defaultRecord_.clear();
-  buildDefaultEntry(defaultRaw_, defaultRecord_);
+  buildDefaultEntry(defaultRaw_, defaultRecord_, profile_.choices);
   defaultPaper_ = defaultEntryPaper(defaultRecord_, defaultCharacters_);
 }
 
 bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
-  const bool isDefault = &profile_ == &kDefaultProfile;
+  const bool isDefault = isDefaultRun(profile_);
   std::optional<PaperDigest> paper;
   if (comparesFields_) paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
   // The file first: by the accession number, then by the fields.
@@ -144,7 +148,7 @@ const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
       accessionWriters_.push_back(writer);
     }
   }
-  if (paper && &profile_ == &kDefaultProfile) {
+  if (paper && isDefaultRun(profile_)) {
     if (const auto place = papersInRun_.placeOrInsert(*paper)) {
       if (accession.empty()) earlier = &paperWriters_[*place];
     } else {
@@ -195,7 +199,7 @@ void RepeatedPapers::reportCount() const {
   }
   text.append(count == 1 ? " was not written again" : " were not written again");
   const bool byDefaultEntries =
-      &profile_ != &kDefaultProfile &&
+      !isDefaultRun(profile_) &&
       std::any_of(repeats_.begin(), repeats_.end(), [](const Repeat& r) { return r.byFields; });
   if (byDefaultEntries) {
     text.append(

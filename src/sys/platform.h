@@ -96,7 +96,6 @@ int identityOfName(const char* name, FileIdentity& identity);
 // An exclusive lock on the whole file, shared with no other run. EWOULDBLOCK
 // from tryLock when another holds it.
 int tryLock(int fd);
-int lock(int fd);
 // Reads up to `size` bytes at `offset`; `got` is 0 at the end of the file.
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got);
 int duplicate(int fd, int& copy);
@@ -127,6 +126,10 @@ struct TakeBack {
 // Undoes what `record` says and marks it finished; errno of a failure, or 0
 // when the output is as it was. Only async-signal-safe calls.
 int takeBack(TakeBack& record);
+// The two undos, one for each system: removes the file the run created (and
+// only that file), or cuts a file that grew back to its earlier size.
+int removeCreatedFile(const TakeBack& record);
+int cutBackGrownFile(const TakeBack& record);
 
 // While alive, every signal whose default action ends the process (but
 // SIGKILL and SIGSTOP, and those inherited as ignored) takes `record` back

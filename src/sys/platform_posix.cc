@@ -236,35 +236,24 @@ void sleepMilliseconds(int milliseconds) {
 
 // ------------------------------------------------------------- take-backs
 
-int takeBack(TakeBack& record) {
-  int error = 0;
-  switch (record.state) {
-    case TakeBack::kRemove: {
-      // Only the file the run created: one put in its place meanwhile,
-      // by a run that is filling it, say, stays.
-      struct stat named {};
-      struct stat created {};
-      if (::lstat(record.path, &named) != 0) {
-        if (errno != ENOENT) error = errno;
-      } else if (::fstat(record.fd, &created) != 0 || (named.st_dev == created.st_dev &&
-                                                       named.st_ino == created.st_ino)) {
-        if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
-      }
-      break;
-    }
-    case TakeBack::kCutBack: {
-      // A file that did not grow is left alone, its time stamps too.
-      struct stat info {};
-      if (::fstat(record.fd, &info) != 0 || info.st_size != record.size) {
-        if (::ftruncate(record.fd, static_cast<off_t>(record.size)) != 0) error = errno;
-      }
-      break;
-    }
-    default:
-      break;
+int removeCreatedFile(const TakeBack& record) {
+  // Only the file the run created: one put in its place meanwhile, by a run
+  // that is filling it, say, stays.
+  struct stat named {};
+  struct stat created {};
+  if (::lstat(record.path, &named) != 0) return errno == ENOENT ? 0 : errno;
+  if (::fstat(record.fd, &created) == 0 &&
+      (named.st_dev != created.st_dev || named.st_ino != created.st_ino)) {
+    return 0;
   }
-  record.state = TakeBack::kFinished;
-  return error;
+  return ::unlink(record.path) != 0 && errno != ENOENT ? errno : 0;
+}
+
+int cutBackGrownFile(const TakeBack& record) {
+  // A file that did not grow is left alone, its time stamps too.
+  struct stat info {};
+  if (::fstat(record.fd, &info) == 0 && info.st_size == record.size) return 0;
+  return ::ftruncate(record.fd, static_cast<off_t>(record.size)) != 0 ? errno : 0;
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {

@@ -37,10 +37,6 @@ int tryLock(int fd) {
   return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
 }
 
-int lock(int fd) {
-  return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX); });
-}
-
 // ------------------------------------------------------------- ending signals
 
 namespace {

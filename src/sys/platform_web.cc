@@ -13,8 +13,6 @@ void ignoreWriteSignals() {}
 
 int tryLock(int) { return 0; }
 
-int lock(int) { return 0; }
-
 EndingSignals::EndingSignals(TakeBack&, std::string_view, std::string_view) {}
 
 EndingSignals::~EndingSignals() = default;
