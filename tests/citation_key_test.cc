@@ -59,11 +59,13 @@ TEST(KeyBytes, OnlyTheKeyByteSetSurvivesInTheYear) {
 
 TEST(KeyBytes, BothRunsDropTheSameBytes) {
   // One record per byte in its year: the default run and complete entries
-  // list the same keys.
+  // list the same keys. Each has a title of its own, so that none is taken
+  // for another's paper.
   std::string records;
   for (unsigned byte = 0; byte < 256; ++byte) {
     if (byte == '\n') continue;
-    records += "PT J\nAU SMITH, J\nTI T\nPY 20"s + static_cast<char>(byte) + "01\nER\n\n";
+    records += "PT J\nAU SMITH, J\nTI T" + std::to_string(byte) + "\nPY 20"s +
+               static_cast<char>(byte) + "01\nER\n\n";
   }
   const std::string input = testing::exportOf(records);
   const testing::Conversion plain = testing::convert(input);
@@ -239,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "T\nPY 2004\nER\n",
                       "oneill2009\ndangelo2004\n"},
         ExportKeyCase{"BlankAfterTheYearGivesTheSameKey",
-                      "PT J\nAU SMITH, J\nTI T\nPY 2003 \nER\n\nPT J\nAU SMITH, J\nTI T\nPY "
+                      "PT J\nAU SMITH, J\nTI T1\nPY 2003 \nER\n\nPT J\nAU SMITH, J\nTI T2\nPY "
                       "2003\nER\n",
                       "smith2003a\nsmith2003b\n"},
         ExportKeyCase{"NonAsciiCapitalSurname", "PT J\nAU \xC3\x85STRAND, H\nTI T\nPY 2025\nER\n",

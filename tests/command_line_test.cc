@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/version.h"
 #include "test_support.h"
@@ -72,7 +73,7 @@ TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
       "refloom: warning: e.txt: U+4E2D has no LaTeX command; written as it is\n";
   const testing::ProcessResult plain = testing::runRefloom({"--ascii", "e.txt", "a.bib"}, dir.path());
   EXPECT_EQ(plain.status, 0);
-  EXPECT_EQ(plain.err, warning);
+  EXPECT_EQ(plain.err, warning + "refloom: 1 entry written to a.bib\n");
   const std::string a = testing::readFile(dir / "a.bib");
   EXPECT_NE(a.find("Title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD {\\'e} \xE4\xB8\xAD}"), std::string::npos) << a;
   EXPECT_NE(a.find("Author = {{\\\"O}ncel, {\\\"O}O}"), std::string::npos) << a;
@@ -80,7 +81,7 @@ TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
   const testing::ProcessResult full =
       testing::runRefloom({"--full", "--ascii", "e.txt", "f.bib"}, dir.path());
   EXPECT_EQ(full.status, 0);
-  EXPECT_EQ(full.err, warning);
+  EXPECT_EQ(full.err, warning + "refloom: 1 entry written to f.bib\n");
   const std::string f = testing::readFile(dir / "f.bib");
   EXPECT_NE(f.find("author = {{\\\"O}ncel, {\\\"O}zg{\\\"u}r}"), std::string::npos) << f;
   EXPECT_NE(f.find("doi = {10.1/\xC3\xA9}"), std::string::npos) << f;
@@ -89,7 +90,7 @@ TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
   // Without --ascii, complete entries write only what pdflatex cannot
   // typeset; the name keeps its letters, each in its group.
   const testing::ProcessResult typeset = testing::runRefloom({"--full", "e.txt", "t.bib"}, dir.path());
-  EXPECT_EQ(typeset.err, warning);
+  EXPECT_EQ(typeset.err, warning + "refloom: 1 entry written to t.bib\n");
   const std::string t = testing::readFile(dir / "t.bib");
   EXPECT_NE(t.find("title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD}"), std::string::npos) << t;
   EXPECT_NE(t.find("author = {{\\relax{}\xC3\x96}ncel, {\\relax{}\xC3\x96}zg{\\relax{}\xC3\xBC}r}"),
@@ -103,20 +104,34 @@ TEST(CommandLine, CompleteRunWritesInputNameDotBib) {
   const testing::ProcessResult run = testing::runRefloom({"export.txt"}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, sampleCase("stdout"));
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "refloom: 2 entries written to export.txt.bib; 1 record that is not a journal "
+            "article was left out (--full converts it)\n");
   EXPECT_EQ(testing::readFile(dir / "export.txt.bib"), sampleCase("out.bib"));
 }
 
-TEST(CommandLine, SecondArgumentNamesTheOutputOnlyWhenItIsTheLast) {
+// Without -o, one name is the input, two are the input and the output, and
+// three or more are refused with nothing touched.
+TEST(CommandLine, SecondArgumentNamesTheOutputAndAThirdIsRefused) {
   testing::TempDir dir;
   testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
   EXPECT_EQ(testing::runRefloom({"export.txt", "mine.bib"}, dir.path()).status, 0);
   EXPECT_EQ(testing::readFile(dir / "mine.bib"), sampleCase("out.bib"));
   EXPECT_FALSE(std::filesystem::exists(dir / "export.txt.bib"));
 
-  EXPECT_EQ(testing::runRefloom({"export.txt", "ignored.bib", "extra"}, dir.path()).status, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "ignored.bib"));
-  EXPECT_EQ(testing::readFile(dir / "export.txt.bib"), sampleCase("out.bib"));
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"export.txt", "mine.bib", "extra"},
+        std::vector<std::string>{"export.txt", "export.txt", "export.txt", "mine.bib"}}) {
+    const testing::ProcessResult run = testing::runRefloom(names, dir.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "refloom: " + std::to_string(names.size()) +
+                           " file names: to convert several exports into one file, name it "
+                           "with -o (see refloom --help)\n");
+  }
+  EXPECT_EQ(testing::readFile(dir / "mine.bib"), sampleCase("out.bib"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "export.txt.bib"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "extra"));
 }
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
@@ -126,27 +141,36 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
-// The same export appended twice: the second run's entries move to the next
-// free letters and each change is reported.
+// An export of other papers whose keys are those of the first appended
+// after it (the issues differ): its entries move to the next free letters
+// and each change is reported.
 TEST(CommandLine, AppendedEntriesNeverRepeatAKeyOfTheFile) {
   testing::TempDir dir;
   testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
+  testing::writeFile(dir / "other.txt",
+                     replaced(replaced(sampleCase("input.txt"), "IS 5", "IS 6"), "IS 1", "IS 2"));
   testing::writeFile(dir / "refs.bib", "% my own entries\n");
   ASSERT_EQ(testing::runRefloom({"export.txt", "refs.bib"}, dir.path()).status, 0);
-  const testing::ProcessResult again = testing::runRefloom({"export.txt", "refs.bib"}, dir.path());
+  const testing::ProcessResult again = testing::runRefloom({"other.txt", "refs.bib"}, dir.path());
   ASSERT_EQ(again.status, 0);
-  const std::string moved =
-      replaced(replaced(sampleCase("out.bib"), "smith2003a", "smith2003c"), "smith2003b", "smith2003d");
+  const std::string moved = replaced(
+      replaced(replaced(replaced(sampleCase("out.bib"), "Issue = {5}", "Issue = {6}"),
+                        "Issue = {1}", "Issue = {2}"),
+               "smith2003a", "smith2003c"),
+      "smith2003b", "smith2003d");
   EXPECT_EQ(testing::readFile(dir / "refs.bib"),
             "% my own entries\n" + sampleCase("out.bib") + moved);
   EXPECT_EQ(again.out, replaced(replaced(sampleCase("stdout"), "smith2003a", "smith2003c"),
                                 "smith2003b", "smith2003d"));
   EXPECT_EQ(again.err,
             "refloom: warning: key smith2003a is already in refs.bib; the new entry is smith2003c\n"
-            "refloom: warning: key smith2003b is already in refs.bib; the new entry is smith2003d\n");
+            "refloom: warning: key smith2003b is already in refs.bib; the new entry is smith2003d\n"
+            "refloom: 2 entries written to refs.bib; 1 record that is not a journal article was "
+            "left out (--full converts it)\n");
 
+  testing::writeFile(dir / "third.txt", replaced(sampleCase("input.txt"), "VL 9", "VL 8"));
   const testing::ProcessResult quiet =
-      testing::runRefloom({"-q", "export.txt", "refs.bib"}, dir.path());
+      testing::runRefloom({"-q", "third.txt", "refs.bib"}, dir.path());
   EXPECT_EQ(quiet.status, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_NE(testing::readFile(dir / "refs.bib").find("@article { smith2003f,"), std::string::npos);
@@ -223,7 +247,10 @@ TEST(CommandLine, EntriesOnStandardOutputArriveWhole) {
   const testing::ProcessResult run = testing::runRefloom({"export.txt", "/dev/stdout"}, dir.path());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, sampleCase("out.bib"));
-  EXPECT_EQ(run.err, sampleCase("stdout"));
+  // The summary is still the last line.
+  EXPECT_EQ(run.err, sampleCase("stdout") +
+                         "refloom: 2 entries written to /dev/stdout; 1 record that is not a "
+                         "journal article was left out (--full converts it)\n");
 }
 
 // A first line without the header is warned about (standard output holds

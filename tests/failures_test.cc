@@ -10,6 +10,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -351,11 +353,14 @@ Scene onlyRecordStartLines(const fs::path& dir) {
 }
 
 // 100,000 journal records, none closed by ER: each ends where the next one
-// begins, all share one key, and every one of them is written.
+// begins, all share one key, and every one of them (a paper of its own, by
+// its title) is written.
 Scene recordsWithoutRecordEnd(const fs::path& dir) {
   constexpr std::size_t kRecords = 100000;
   std::string text = kHeader;
-  for (std::size_t i = 0; i < kRecords; ++i) text += "PT J\nAU SMITH, J\nPY 2000\nTI T\n";
+  for (std::size_t i = 0; i < kRecords; ++i) {
+    text += "PT J\nAU SMITH, J\nPY 2000\nTI T" + std::to_string(i) + "\n";
+  }
   const fs::path input = dir / "open.txt";
   writeFile(input, text);
   Scene scene;
@@ -366,8 +371,8 @@ Scene recordsWithoutRecordEnd(const fs::path& dir) {
     const std::string key = "smith2000" + suffixLetters(i);
     scene.stdoutWanted += key + "\n";
     scene.entriesWanted +=
-        "@article { " + key +
-        ",\n     Year = {2000},\n     Title = {T},\n     Author = {Smith, J}\n}\n\n";
+        "@article { " + key + ",\n     Year = {2000},\n     Title = {T" + std::to_string(i) +
+        "},\n     Author = {Smith, J}\n}\n\n";
   }
   return scene;
 }
@@ -431,7 +436,9 @@ Scene standardOutputAsOutput(const fs::path& dir) {
   scene.output = dir / ".stdout";
   scene.args = {placeSample(dir).string(), "/dev/stdout"};
   scene.stdoutWanted = sampleEntries();
-  scene.stderrWanted = sampleStdout();
+  scene.stderrWanted = sampleStdout() +
+                       "refloom: 2 entries written to /dev/stdout; 1 record that is not a journal "
+                       "article was left out (--full converts it)\n";
   return scene;
 }
 
@@ -517,8 +524,9 @@ Scene exportAsOutput(const fs::path& dir, const std::string& start, bool entries
     fs::create_symlink(scene.output, named);
   }
   scene.args = {input.string(), named.string()};
-  scene.stderrWanted =
-      "refloom: cannot write " + named.string() + ": it is an export, not a BibTeX file\n";
+  scene.stderrWanted = "refloom: cannot write " + named.string() +
+                       ": it is an export, not a BibTeX file; to convert several exports into "
+                       "one file, name it with -o\n";
   return scene;
 }
 
@@ -593,6 +601,7 @@ Scene fullExportAppendedAgain(const fs::path& dir) {
   }
   warnings += "refloom: warning: 8 papers already in " + scene.output.string() +
               " were not written again\n";
+  warnings += "refloom: no entry written to " + scene.output.string() + "\n";
   scene.stderrWanted = warnings;
   return scene;
 }
@@ -773,6 +782,17 @@ std::vector<Case> allCases() {
 
 class ProcessRun : public ::testing::TestWithParam<Case> {};
 
+// "refloom: 2 entries", "refloom: 1 entry" or "refloom: no entry" for the
+// entries `entries` holds, each opening at the start of a line.
+std::string summaryStart(const std::string& entries) {
+  std::size_t count = entries.starts_with("@") ? 1 : 0;
+  for (std::size_t at = entries.find("\n@"); at != std::string::npos; at = entries.find("\n@", at + 1)) {
+    ++count;
+  }
+  if (count == 0) return "refloom: no entry";
+  return "refloom: " + std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
 TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   const Row& row = *GetParam().row;
   const bool earlier = GetParam().earlierOutput;
@@ -791,7 +811,17 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
   if (scene.stderrWanted) {
     EXPECT_EQ(run.err, *scene.stderrWanted);
   } else if (scene.failureNames.empty()) {
-    EXPECT_EQ(run.err, "");
+    // A run that converts ends with one line of what it wrote, unless quiet.
+    const auto options = std::find(scene.args.begin(), scene.args.end(), "--");
+    const bool quiet = std::find(scene.args.begin(), options, "-q") != options ||
+                       std::find(scene.args.begin(), options, "--quiet") != options;
+    if (row.status != 0 || quiet) {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_TRUE(run.err.starts_with(summaryStart(scene.entriesWanted))) << run.err;
+      EXPECT_NE(run.err.find(" written to "), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "not one line: " << run.err;
+    }
   } else {
     const std::string reason = std::string(": ") + std::strerror(scene.failureErrno) + "\n";
     EXPECT_TRUE(run.err.starts_with("refloom: ")) << run.err;
@@ -887,7 +917,9 @@ TEST(ProcessRunStandardOutput, AppendedToAnExportIsRefused) {
   const refloom::testing::ProcessResult run =
       refloom::testing::runProcess({"/bin/sh", "-c", command}, dir.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "refloom: cannot write /dev/stdout: it is an export, not a BibTeX file\n");
+  EXPECT_EQ(run.err,
+            "refloom: cannot write /dev/stdout: it is an export, not a BibTeX file; to convert "
+            "several exports into one file, name it with -o\n");
   EXPECT_EQ(readFile(other), sampleExport());
 }
 
@@ -960,7 +992,8 @@ TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
     const std::string limitNamed = "under a limit of " + std::to_string(setup.addressSpaceLimit);
     if (run.status == 0) {
       converted = true;
-      EXPECT_EQ(run.err, "") << limitNamed;
+      EXPECT_TRUE(run.err.starts_with("refloom: ") && run.err.find(" written to ") != std::string::npos)
+          << limitNamed << run.err;
       EXPECT_TRUE(run.out == wanted.console) << limitNamed;
       // The earlier bytes end without a newline: one comes before the entries.
       ASSERT_EQ(after.size(), kEarlierBytes.size() + 1 + wanted.entries.size()) << limitNamed;

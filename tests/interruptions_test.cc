@@ -98,6 +98,33 @@ TEST_P(Interrupted, DuringTheWritePassLeavesTheOutputAsItWas) {
   expectAsBefore(dir / "out.bib", earlier);
 }
 
+// Several exports in one run are one transaction: stopped while it writes
+// the entries of the later inputs, the run takes back those of the earlier
+// ones too.
+TEST(InterruptedSeveralInputs, LeaveTheOutputAsItWas) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "with earlier output" : "without earlier output");
+    TempDir dir;
+    writeFile(dir / "big.txt", largeExport());
+    writeFile(dir / "small.txt",
+              "FN ISI Export Format\nVR 1.0\nPT J\nAU FIRST, A\nTI Only\nPY 1999\nER\n\nEF\n");
+    if (earlier) writeFile(dir / "out.bib", kEarlier);
+    int listing[2];
+    ASSERT_EQ(::pipe(listing), 0);
+    const Child child =
+        start(dir.path(), launchOf({"-o", "out.bib", "small.txt", "big.txt"}, listing[1]));
+    ::close(listing[1]);
+    ASSERT_TRUE(grewPast(dir / "out.bib", earlier ? kEarlier.size() : 0))
+        << "the run wrote no entry before its listing filled the pipe";
+    ::kill(child.pid, SIGTERM);
+    const Ended ended = wait(child);
+    ::close(listing[0]);
+    EXPECT_EQ(ended.signal, SIGTERM);
+    EXPECT_EQ(ended.err, "refloom: interrupted; out.bib is as it was\n");
+    expectAsBefore(dir / "out.bib", earlier);
+  }
+}
+
 // Every signal whose default action ends the process, the fault signals
 // (which end it by their default action after the take-back) among them.
 INSTANTIATE_TEST_SUITE_P(
@@ -363,7 +390,7 @@ TEST(EarlyEnd, WaitingForAnotherRunIsToldOnce) {
   });
   EXPECT_TRUE(told) << "nothing was said while the run waited";
   EXPECT_EQ(ended.status, 0);
-  EXPECT_EQ(ended.err, kWaiting);
+  EXPECT_EQ(ended.err, kWaiting + "refloom: 1 entry written to out.bib\n");
 }
 
 // A short wait says nothing, and -q silences a long one.
@@ -375,7 +402,8 @@ TEST(EarlyEnd, ShortOrQuietWaitsSayNothing) {
     const Ended ended = runBehindAHeldLock(
         dir, quiet, [&](const Child&) { return std::chrono::steady_clock::now() < until; });
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.err, "") << "quiet " << quiet;
+    // Only the line that ends every run that is not quiet.
+    EXPECT_EQ(ended.err, quiet ? "" : "refloom: 1 entry written to out.bib\n") << "quiet " << quiet;
   }
 }
 
@@ -449,7 +477,7 @@ TEST(IgnoredSignal, SentDuringTheRunChangesNothing) {
     const Ended ended = wait(child);
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.err, "");
+    EXPECT_EQ(ended.err, "refloom: 100000 entries written to out.bib\n");
     EXPECT_TRUE(readFile(dir / "out.bib") == entries) << "the entries are not whole";
   }
 }

@@ -275,6 +275,13 @@ add_test(NAME latex.full.append_all
                  $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
 set_tests_properties(latex.full.append_all PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
 
+# Every real export in one run with -o, in two orders, then again, and each
+# named twice: each paper once, in the default run and with --full.
+add_test(NAME latex.several_inputs
+         COMMAND bash ${refloom_latex_scripts}/several_inputs_check.sh
+                 $<TARGET_FILE:refloom> ${REFLOOM_REAL_DATA_DIR})
+set_tests_properties(latex.several_inputs PROPERTIES SKIP_RETURN_CODE 77 LABELS latex TIMEOUT 600)
+
 # Crafted exports (tests/fixtures/crafted): keys that TeX would read as
 # commands reading, dumping or writing files, years with blanks, control
 # bytes in titles, and names that begin with a byte written as a text

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,66 @@ TEST(ParseOptions, Table) {
     EXPECT_EQ(options.maxAuthors, c.maxAuthors);
     EXPECT_EQ(options.invalidValue, c.invalid);
     EXPECT_EQ(options.ascii, c.ascii);
+  }
+}
+
+struct OutputCase {
+  std::vector<std::string> arguments;
+  Action action;
+  std::vector<std::string> operands;
+  std::optional<std::string> output;
+  std::string error = "";
+};
+
+// -o, --output FILE and --output=FILE name the output; the argument after
+// the option is its value whatever it looks like.
+TEST(ParseOptions, OutputTable) {
+  const OutputCase cases[] = {
+      {{"-o", "all.bib", "a.txt", "b.txt"}, Action::kConvert, {"a.txt", "b.txt"}, "all.bib"},
+      {{"a.txt", "--output", "all.bib", "b.txt"}, Action::kConvert, {"a.txt", "b.txt"}, "all.bib"},
+      {{"a.txt", "--output=all.bib"}, Action::kConvert, {"a.txt"}, "all.bib"},
+      {{"-o", "-", "a.txt"}, Action::kConvert, {"a.txt"}, "-"},
+      {{"-o", "-q", "a.txt"}, Action::kConvert, {"a.txt"}, "-q"},
+      {{"-o", "--", "a.txt"}, Action::kConvert, {"a.txt"}, "--"},
+      {{"--output=--full", "a.txt"}, Action::kConvert, {"a.txt"}, "--full"},
+      {{"--", "-o", "x"}, Action::kConvert, {"-o", "x"}, std::nullopt},
+      {{"-o", "all.bib"}, Action::kUsage, {}, "all.bib"},
+      {{"a.txt", "-o"}, Action::kInvalidValue, {"a.txt"}, std::nullopt, "-o needs a file name"},
+      {{"a.txt", "--output"}, Action::kInvalidValue, {"a.txt"}, std::nullopt,
+       "--output needs a file name"},
+      {{"a.txt", "--output="}, Action::kInvalidValue, {"a.txt"}, std::nullopt,
+       "--output needs a file name"},
+      {{"-o", "", "a.txt"}, Action::kInvalidValue, {"a.txt"}, std::nullopt, "-o needs a file name"},
+      {{"-o", "x.bib", "a.txt", "-o", "y.bib"}, Action::kInvalidValue, {"a.txt"}, "x.bib",
+       "-o given twice"},
+      {{"-o", "x.bib", "a.txt", "--output=y.bib"}, Action::kInvalidValue, {"a.txt"}, "x.bib",
+       "--output given twice"},
+      // Help and an unknown option win, as over a missing operand.
+      {{"-o", "x.bib", "-o", "y.bib", "--help"}, Action::kHelp, {}, "x.bib", "-o given twice"},
+      {{"a.txt", "--bogus", "-o"}, Action::kUnknownOption, {"a.txt"}, std::nullopt,
+       "-o needs a file name"},
+      {{"--outputs=x", "a.txt"}, Action::kUnknownOption, {"a.txt"}, std::nullopt},
+  };
+  for (const OutputCase& c : cases) {
+    std::string line;
+    for (const std::string& argument : c.arguments) line += argument + " ";
+    SCOPED_TRACE(line);
+    const Options options = parsed(c.arguments);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.operands, c.operands);
+    EXPECT_EQ(options.output, c.output);
+    EXPECT_EQ(options.invalidValue, c.error);
+  }
+}
+
+// The -o line of --help names its value (its help on a line of its own)
+// and every line fits a terminal.
+TEST(ParseOptions, HelpListsTheOutputOption) {
+  EXPECT_NE(kOptionsHelp.find("   -o, --output FILE\n"), std::string::npos) << kOptionsHelp;
+  std::size_t start = 0;
+  for (std::size_t end = kOptionsHelp.find('\n'); end != std::string::npos;
+       start = end + 1, end = kOptionsHelp.find('\n', start)) {
+    EXPECT_LE(end - start, 79u) << kOptionsHelp.substr(start, end - start);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "bibtex/paper_fields.h"
 #include "bibtex/taken_keys.h"
 #include "test_support.h"
 
@@ -245,7 +246,7 @@ TEST(RepeatedPapersAppended, SameExportTwiceLeavesTheFileAsItWas) {
   const testing::ProcessResult first =
       testing::runRefloom({"--full", "export.txt", "refs.bib"}, dir.path());
   ASSERT_EQ(first.status, 0);
-  ASSERT_EQ(first.err, "");
+  ASSERT_EQ(first.err, "refloom: 3 entries written to refs.bib\n");
   const std::string once = testing::readFile(dir / "refs.bib");
 
   const testing::ProcessResult again =
@@ -258,7 +259,8 @@ TEST(RepeatedPapersAppended, SameExportTwiceLeavesTheFileAsItWas) {
             in + "3: WOS:000_1 is already in refs.bib as smith2001a; not written again\n" + in +
                 "10: WOS:2 is already in refs.bib as smith2001b; not written again\n" + in +
                 "17: WOS:3 is already in refs.bib as smith2001c; not written again\n" + kWarning +
-                "3 papers already in refs.bib were not written again\n");
+                "3 papers already in refs.bib were not written again\n"
+                "refloom: no entry written to refs.bib\n");
 
   const testing::ProcessResult quiet =
       testing::runRefloom({"-q", "--full", "export.txt", "refs.bib"}, dir.path());
@@ -287,7 +289,8 @@ TEST(RepeatedPapersAppended, OverlappingExportsGiveEachPaperOnce) {
                             kWarning +
                             "b.txt: line 17: WOS:1 is already in refs.bib as smith2001a; not "
                             "written again\n" +
-                            kWarning + "2 papers already in refs.bib were not written again\n");
+                            kWarning + "2 papers already in refs.bib were not written again\n" +
+                            "refloom: 1 entry written to refs.bib\n");
 }
 
 // Numbers of any length are compared whole, in the file as within the run:
@@ -373,6 +376,183 @@ TEST(RepeatedPapersInRealExports, AreNeverWrittenTwice) {
   }
   EXPECT_EQ(papers.size(), entriesIn(all));
   EXPECT_GT(exports, 0u);
+}
+
+}  // namespace
+}  // namespace refloom
+
+namespace refloom {
+namespace {
+
+// ------------------------------------------- the default run, by the fields
+
+struct FieldsCase {
+  std::string name;
+  bool full;             // a run of complete entries
+  std::string records;   // of in.txt
+  std::string file;      // what out.bib holds before the run
+  std::string listing;   // the key lines after the header echo
+  std::string warnings;  // "" when nothing is left out
+};
+
+void PrintTo(const FieldsCase& c, std::ostream* os) { *os << c.name; }
+
+// Converts `input` as in.txt appended to out.bib holding `file`, whose keys,
+// accession numbers and papers are read as the run reads them.
+testing::Conversion convertOnto(const std::string& input, const std::string& file, bool full) {
+  KeySet keys;
+  AccessionIndex accessions;
+  PaperIndex papers;
+  EntryKeyScanner keyScanner(keys, &accessions);
+  EntryFieldScanner fieldScanner(papers);
+  keyScanner.feed(file);
+  keyScanner.finish();
+  fieldScanner.feed(file);
+  fieldScanner.finish();
+  InputStream in(input);
+  StringSink console;
+  StringSink entries;
+  StringSink warnings;
+  RunSetting setting;
+  setting.warnings = Warnings(warnings, "in.txt");
+  setting.keysInOutput = &keys;
+  setting.accessionsInOutput = &accessions;
+  setting.papersInOutput = &papers;
+  setting.outputName = "out.bib";
+  if (full) setting.profile = &kFullProfile;
+  testing::Conversion result;
+  result.status = convertExport(in, console, entries, setting);
+  result.console = console.text();
+  result.entries = entries.text();
+  result.warnings = warnings.text();
+  return result;
+}
+
+// A journal record of `author` with the other fields given as tag lines.
+std::string record(const std::string& lines) { return "PT J\nAU SMITH, J\n" + lines + "ER\n\n"; }
+
+const std::string kSmithEntry =
+    "@article { smith2001,\n     Journal = {Nature},\n     Year = {2001},\n     Title = {Cells},\n"
+    "     Author = {Smith, J},\n     Pages = {1--2},\n     Volume = {5}\n}\n\n";
+
+class FieldsRepeats : public ::testing::TestWithParam<FieldsCase> {};
+
+TEST_P(FieldsRepeats, LeaveOutTheSamePaper) {
+  const FieldsCase& c = GetParam();
+  const std::string input = testing::exportOf(c.records);
+  for (const std::string& form : {input, testing::withCrlf(input)}) {
+    const testing::Conversion run = convertOnto(form, c.file, c.full);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, kEcho + c.listing);
+    EXPECT_EQ(run.warnings, c.warnings);
+  }
+}
+
+const std::string kCells = "TI CELLS\nSO NATURE\nPY 2001\nVL 5\nBP 1\nEP 2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    DefaultRun, FieldsRepeats,
+    ::testing::Values(
+        FieldsCase{"SameNumberTwice", false,
+                   record(kCells + "UT WOS:1\n") + record("TI OTHER\nUT WOS:1\n"), "",
+                   "smith2001\n",
+                   kWarning + "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
+                              "not written again\n" +
+                       kWarning + "1 paper already earlier in in.txt was not written again\n"},
+        // Two numbers are two papers, whatever their fields.
+        FieldsCase{"OtherNumbersSameFields", false,
+                   record(kCells + "UT WOS:1\n") + record(kCells + "UT WOS:2\n"), "",
+                   "smith2001a\nsmith2001b\n", ""},
+        FieldsCase{"NoNumberSameFields", false,
+                   record(kCells) + record("TI  cells \nSO Nature\nPY 2001\nVL 5\nBP 1\nEP 2\n"), "",
+                   "smith2001\n",
+                   kWarning + "in.txt: line 13: the paper is already earlier in in.txt as smith2001; "
+                              "not written again\n" +
+                       kWarning + "1 paper already earlier in in.txt was not written again\n"},
+        FieldsCase{"NoNumberAfterOneWithANumber", false,
+                   record(kCells + "UT WOS:1\n") + record(kCells), "", "smith2001\n",
+                   kWarning + "in.txt: line 14: the paper is already earlier in in.txt as smith2001; "
+                              "not written again\n" +
+                       kWarning + "1 paper already earlier in in.txt was not written again\n"},
+        FieldsCase{"OtherIssueIsAnotherPaper", false, record(kCells) + record(kCells + "IS 2\n"),
+                   "", "smith2001a\nsmith2001b\n", ""},
+        // Records without a title are never taken for one another.
+        FieldsCase{"NoTitleNeverLeftOut", false, record("PY 2001\n") + record("PY 2001\n"), "",
+                   "smith2001a\nsmith2001b\n", ""},
+        // The file: an entry of another tool, fields in any case, values in
+        // braces, quotes or bare, joined with '#'.
+        FieldsCase{"EntryOfAnotherTool", false, record(kCells + "UT WOS:9\n"),
+                   "@Article{mine,\n  AUTHOR = \"Smith, J\", title = {CELLS},\n"
+                   "  journal = \"Nat\" # \"ure\", year = 2001, volume = 5, pages = {1--2}}\n",
+                   "",
+                   inOutput(0, "WOS:9", "mine") + kWarning +
+                       "1 paper already in out.bib was not written again\n"},
+        FieldsCase{"EntryWithALibraryIsComparedByItsNumber", false, record(kCells + "UT WOS:9\n"),
+                   "@article{full, author = {Smith, J}, title = {Cells}, journal = {Nature},\n"
+                   "  year = {2001}, volume = {5}, pages = {1--2}, library = {WOS:8}}\n",
+                   "smith2001\n", ""},
+        FieldsCase{"NumberInTheFile", false, record(kCells + "UT WOS:8\n"),
+                   "@article{full, title = {Other}, library = {WOS:8}}\n", "",
+                   inOutput(0, "WOS:8", "full") + kWarning +
+                       "1 paper already in out.bib was not written again\n"},
+        FieldsCase{"EntryOfAnEarlierDefaultRun", false, record(kCells), kSmithEntry, "",
+                   inOutput(0, "the paper", "smith2001") + kWarning +
+                       "1 paper already in out.bib was not written again\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// --full leaves out a record whose default-run entry the file holds, and
+// says how to get complete entries of it.
+INSTANTIATE_TEST_SUITE_P(
+    FullRun, FieldsRepeats,
+    ::testing::Values(
+        FieldsCase{"DefaultEntryInTheFile", true, record(kCells + "UT WOS:1\n"), kSmithEntry, "",
+                   inOutput(0, "WOS:1", "smith2001") + kWarning +
+                       "1 paper already in out.bib was not written again (the file holds entries "
+                       "written without --full; to have complete entries of them, write to a new "
+                       "file)\n"},
+        // Within the run only the numbers count.
+        FieldsCase{"NoNumberSameFieldsInTheRun", true, record(kCells) + record(kCells), "",
+                   "smith2001a\nsmith2001b\n", ""},
+        // A book has no default-run entry.
+        FieldsCase{"BookIsNotTakenForADefaultEntry", true,
+                   "PT B\nAU SMITH, J\n" + kCells + "ER\n\n", kSmithEntry, "smith2001a\n",
+                   kWarning + "key smith2001 is already in out.bib; the new entry is smith2001a\n"}),
+    [](const auto& info) { return info.param.name; });
+
+// The default run after --full, and --full after the default run, of one
+// export: the second writes nothing; so does a second --ascii run.
+TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
+  for (const bool fullFirst : {false, true}) {
+    SCOPED_TRACE(fullFirst ? "--full first" : "default first");
+    testing::TempDir dir;
+    // A name outside ASCII is compared as the entry writer writes it.
+    testing::writeFile(dir / "export.txt",
+                       testing::exportOf(record(kCells + "UT WOS:1\n") +
+                                         record("TI Two\nPY 2001\nUT WOS:2\n") +
+                                         "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nUT WOS:3\nER\n\n"));
+    const std::vector<std::string> full = {"--full", "export.txt", "refs.bib"};
+    const std::vector<std::string> plain = {"export.txt", "refs.bib"};
+    ASSERT_EQ(testing::runRefloom(fullFirst ? full : plain, dir.path()).status, 0);
+    const std::string once = testing::readFile(dir / "refs.bib");
+    const testing::ProcessResult second = testing::runRefloom(fullFirst ? plain : full, dir.path());
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(testing::readFile(dir / "refs.bib"), once);
+    EXPECT_TRUE(second.err.ends_with("refloom: no entry written to refs.bib\n")) << second.err;
+    EXPECT_NE(second.err.find("3 papers already in refs.bib were not written again"),
+              std::string::npos)
+        << second.err;
+  }
+  testing::TempDir dir;
+  testing::writeFile(dir / "export.txt",
+                     testing::exportOf("PT J\nAU M\xC3\x9CLLER, J\nTI Drei \xE2\x80\x94 3\nPY 2001\nER\n\n"));
+  for (int run = 0; run < 2; ++run) {
+    const testing::ProcessResult ascii =
+        testing::runRefloom({"--ascii", "export.txt", "refs.bib"}, dir.path());
+    EXPECT_EQ(ascii.status, 0);
+    EXPECT_TRUE(ascii.err.ends_with(run == 0 ? "refloom: 1 entry written to refs.bib\n"
+                                             : "refloom: no entry written to refs.bib\n"))
+        << ascii.err;
+  }
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/conversion.h"
 #include "app/options.h"
@@ -188,21 +190,29 @@ int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) 
   return 1;
 }
 
-// Reads the output's keys and appends the export's entries to it.
-std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output, RunSinks& sinks,
-                                     const std::string& inputName, const Options& options) {
+// One input of the run, opened and its first block read.
+struct OpenInput {
+  OpenInput(const std::string& inputName, int fd) : name(inputName), descriptor(fd), in(fd) {}
+  const std::string& name;
+  platform::Descriptor descriptor;
+  InputStream in;
+};
+
+// Reads the output's keys and papers and appends the exports' entries to it.
+std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& inputs,
+                                     OutputTransaction& output, RunSinks& sinks,
+                                     const Options& options, RunCounts& counts) {
   RunSetting setting;
   Profile profile = options.full ? kFullProfile : kDefaultProfile;
   profile.choices.maxNames = options.maxAuthors;
   setting.profile = &profile;
   setting.ascii = options.ascii;
   KeySet keysInOutput;
-  // Only a profile that writes no paper twice needs the output's papers.
   AccessionIndex accessionsInOutput;
-  AccessionIndex* accessions =
-      setting.profile->accession != nullptr ? &accessionsInOutput : nullptr;
+  PaperIndex papersInOutput;
   if (output.isEarlierRegularFile()) {
-    if (const Status read = output.readKeys(keysInOutput, accessions); !read.ok()) {
+    if (const Status read = output.readKeys(keysInOutput, &accessionsInOutput, &papersInOutput);
+        !read.ok()) {
       return Failure{read, output.name()};
     }
     // The first entry begins a line of its own, never the end of a comment.
@@ -210,17 +220,28 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
   }
   // Entries written to standard output must not be broken up by the listing.
   if (output.isSameFileAs(platform::kStandardOutput)) sinks.console = &sinks.errors;
-  if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputName);
+  if (!options.quiet) setting.warnings = Warnings(sinks.errors, inputs.front()->name);
   setting.keysInOutput = &keysInOutput;
-  setting.accessionsInOutput = accessions;
+  setting.accessionsInOutput = &accessionsInOutput;
+  setting.papersInOutput = &papersInOutput;
   setting.outputName = output.name();
-  const int status = convertExport(in, *sinks.console, sinks.entries, setting);
+  std::vector<ExportInput> exports;
+  for (const auto& input : inputs) exports.push_back({input->in, input->name});
+  const int status = convertExports(exports, *sinks.console, sinks.entries, setting, &counts);
   sinks.entriesFile.flush();
   sinks.flushMessages();
-  if (status != 0 && in.readError() == 0 && in.overran()) {
-    return Failure{Status::failed(Status::What::kRead, 0), inputName, overrunReason(in.overrun())};
+  if (status != 0) {
+    for (const auto& input : inputs) {
+      InputStream& in = input->in;
+      if (in.readError() == 0 && in.overran()) {
+        return Failure{Status::failed(Status::What::kRead, 0), input->name,
+                       overrunReason(in.overrun())};
+      }
+      if (in.readError() != 0) {
+        return Failure{Status::failed(Status::What::kRead, in.readError()), input->name};
+      }
+    }
   }
-  if (status != 0) return Failure{Status::failed(Status::What::kRead, in.readError()), inputName};
   if (sinks.entriesFile.error() != 0) {
     return Failure{Status::failed(Status::What::kWrite, sinks.entriesFile.error()), output.name()};
   }
@@ -231,8 +252,8 @@ std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output,
   return std::nullopt;
 }
 
-// Refuses what is plainly no export or no place for entries; 0 when the run
-// may go on.
+// Refuses an input that is plainly no export, or is the output; 0 when the
+// run may go on.
 int refusal(InputStream& in, const std::string& inputName, const std::string& outputName) {
   const std::string refused = refusalOf(kindOfInput(in), inputName);
   if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
@@ -241,26 +262,59 @@ int refusal(InputStream& in, const std::string& inputName, const std::string& ou
   if (platform::nameSameFile(inputName.c_str(), outputName.c_str())) {
     return complain({"cannot write ", outputName, ": it is the input file"}, 1);
   }
-  if (namesAnExport(outputName)) {
-    return complain({"cannot write ", outputName, ": it is an export, not a BibTeX file"}, 1);
-  }
   return 0;
 }
 
-int convertFiles(const std::string& inputName, const std::string& outputName,
-                 const Options& options) {
-  OutputTransaction output(outputName);
+// Opens the input and reads its first block before the output is touched,
+// so an unreadable input never creates an output file; 0 when it may be
+// converted.
+int openInput(const std::string& inputName, const std::string& outputName,
+              std::vector<std::unique_ptr<OpenInput>>& inputs) {
   int inputFd = -1;
   const int openError = platform::openForReading(inputName.c_str(), inputFd);
-  const platform::Descriptor input(inputFd);
   if (openError == EISDIR) return fail("cannot read ", inputName, EISDIR);
   if (openError != 0) return fail("cannot open ", inputName, openError);
-  InputStream in(input.get());
-  // Read the first block before the output is touched, so an unreadable input
-  // never creates an output file.
+  inputs.push_back(std::make_unique<OpenInput>(inputName, inputFd));
+  InputStream& in = inputs.back()->in;
   in.peekChar();
   if (in.readError() != 0) return fail("cannot read ", inputName, in.readError());
-  if (const int refused = refusal(in, inputName, outputName); refused != 0) return refused;
+  return refusal(in, inputName, outputName);
+}
+
+// "refloom: 3 entries written to OUT; 1 record that is not a journal article
+// was left out (--full converts it)"
+void saySummary(const RunCounts& counts, const std::string& outputName) {
+  std::string text;
+  if (counts.entries == 0) {
+    text = "no entry";
+  } else {
+    text = std::to_string(counts.entries).append(counts.entries == 1 ? " entry" : " entries");
+  }
+  text.append(" written to ").append(outputName);
+  if (counts.recordsLeftOut == 1) {
+    text.append("; 1 record that is not a journal article was left out (--full converts it)");
+  } else if (counts.recordsLeftOut > 1) {
+    text.append("; ").append(std::to_string(counts.recordsLeftOut));
+    text.append(" records that are not journal articles were left out (--full converts them)");
+  }
+  complain({text}, 0);
+}
+
+// Converts the exports `inputNames` into `outputName`, which was named with
+// -o when `outputNamed`.
+int convertFiles(const std::vector<std::string>& inputNames, const std::string& outputName,
+                 const Options& options, bool outputNamed) {
+  OutputTransaction output(outputName);
+  // Every input is opened and looked at before anything is written.
+  std::vector<std::unique_ptr<OpenInput>> inputs;
+  for (const std::string& inputName : inputNames) {
+    if (const int refused = openInput(inputName, outputName, inputs); refused != 0) return refused;
+  }
+  if (namesAnExport(outputName)) {
+    return complain({"cannot write ", outputName, ": it is an export, not a BibTeX file",
+                     outputNamed ? "" : "; to convert several exports into one file, name it with -o"},
+                    1);
+  }
 
   RunSinks sinks;
   const auto sayWaiting = [&outputName] {
@@ -270,10 +324,11 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   if (!opened.ok()) return report(opened, outputName);
   sinks.entriesFile.attach(output.fd());
   std::optional<Failure> failure;
+  RunCounts counts;
   try {
-    failure = appendEntries(in, output, sinks, inputName, options);
+    failure = appendEntries(inputs, output, sinks, options, counts);
   } catch (const std::bad_alloc&) {
-    failure = Failure{Status::failed(Status::What::kConvert, ENOMEM), inputName};
+    failure = Failure{Status::failed(Status::What::kConvert, ENOMEM), inputNames.front()};
   }
   if (failure) return failRun(output, sinks, *failure);
   // A run without an entry leaves no file behind; one that was there it
@@ -281,6 +336,7 @@ int convertFiles(const std::string& inputName, const std::string& outputName,
   const bool removeIt = !sinks.entries.written() && output.createdIt();
   const Status finished = removeIt ? output.rollBack() : output.commit();
   if (!finished.ok()) return failRun(output, sinks, Failure{finished, outputName});
+  if (!options.quiet) saySummary(counts, outputName);
   return 0;
 }
 
@@ -310,15 +366,19 @@ int runRefloom(int argc, char** argv) {
     case Options::Action::kConvert:
       break;
   }
-  const std::string& inputName = options.operands[0];
+  const std::vector<std::string>& operands = options.operands;
   try {
-    // Only exactly two operands name the output; with three or more the
-    // second is ignored, as with one.
-    const std::string outputName =
-        options.operands.size() == 2 ? options.operands[1] : inputName + ".bib";
-    return convertFiles(inputName, outputName, options);
+    if (options.output) return convertFiles(operands, *options.output, options, true);
+    if (operands.size() > 2) {
+      return complain({std::to_string(operands.size()),
+                       " file names: to convert several exports into one file, name it with -o "
+                       "(see refloom --help)"},
+                      2);
+    }
+    const std::string outputName = operands.size() == 2 ? operands[1] : operands[0] + ".bib";
+    return convertFiles({operands[0]}, outputName, options, false);
   } catch (const std::bad_alloc&) {
-    return fail("cannot convert ", inputName, ENOMEM);
+    return fail("cannot convert ", operands[0], ENOMEM);
   }
 }
 

@@ -13,7 +13,7 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kOutput, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
@@ -30,11 +30,13 @@ struct OptionRow {
 constexpr OptionRow kOptionTable[] = {
     {"-h", "--help", "print this text and exit", Effect::kHelp},
     {"-V", "--version", "print the version and exit", Effect::kVersion},
-    {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
+    {"-q", "--quiet", "print no warnings and no summary on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
     {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"", "--max-authors", "write N names of each name list, then \"and others\"",
      Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
+    {"-o", "--output", "write to FILE; every file name is then an export to read",
+     Effect::kOutput, "FILE", "a file name"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
@@ -48,7 +50,9 @@ std::string makeOptionsHelp() {
     if (!row.shortName.empty()) names.append(row.shortName).append(", ");
     names.append(row.longName);
     if (!row.valueName.empty()) names.append(" ").append(row.valueName);
-    names.resize(std::max(names.size() + 1, kNamesWidth + 3), ' ');
+    // Names wider than the column get a line of their own.
+    if (names.size() >= kNamesWidth + 3) names.append("\n");
+    names.resize(names.ends_with('\n') ? names.size() + kNamesWidth + 3 : kNamesWidth + 3, ' ');
     text.append(names).append(row.help).append("\n");
   }
   text.append("\n");
@@ -84,6 +88,11 @@ std::size_t positiveWholeNumber(std::string_view text) {
     number = number > (kLargest - value) / 10 ? kLargest : number * 10 + value;
   }
   return number;
+}
+
+// The option as the user spelled it, without a value joined with '='.
+std::string_view spelling(std::string_view argument) {
+  return argument.substr(0, argument.find('='));
 }
 
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
@@ -133,6 +142,17 @@ Options parseOptions(int argc, const char* const* argv) {
         if (options.maxAuthors == 0 && options.invalidValue.empty()) {
           options.invalidValue = std::string(option->longName) + " needs " +
                                  std::string(option->valueNeeds);
+        }
+        break;
+      case Effect::kOutput:
+        if (!options.invalidValue.empty()) break;
+        if (!value || value->empty()) {
+          options.invalidValue =
+              std::string(spelling(argument)) + " needs " + std::string(option->valueNeeds);
+        } else if (options.output) {
+          options.invalidValue = std::string(spelling(argument)) + " given twice";
+        } else {
+          options.output.emplace(*value);
         }
         break;
       case Effect::kEndOfOptions:

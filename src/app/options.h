@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct Options {
     kVersion,        // -V, --version
     kUsage,          // no operand: the usage text, status 2
     kUnknownOption,  // an option refloom does not know
-    kInvalidValue,   // an option given a value it does not take, or none
+    kInvalidValue,   // an option given a value it does not take, or none, or given twice
   };
   Action action = Action::kConvert;
   bool quiet = false;           // -q, --quiet: no warnings
@@ -29,6 +30,8 @@ struct Options {
   // For the first option given a value it does not take, what it needs:
   // "--max-authors needs a whole number of 1 or more".
   std::string invalidValue;
+  // -o, --output: the output file; every operand is then an input.
+  std::optional<std::string> output;
   std::vector<std::string> operands;
 };
 

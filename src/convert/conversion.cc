@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
+#include "convert/repeated_papers.h"
 #include "isi/raw_record.h"
 #include "isi/record_reader.h"
 #include "isi/record_start.h"
@@ -74,139 +74,31 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
 }
 
-// Finds the records whose paper is written already: in the output file
-// before the run, or by an earlier record of the run. Papers are told apart
-// by their accession numbers as the entry writes them in `library`, so that
-// they compare with the values read back from the file.
-class RepeatedPapers {
- public:
-  explicit RepeatedPapers(const RunSetting& setting) : setting_(setting) {}
-
-  // Whether `record`, which gives an entry and would be listed as record
-  // `number`, repeats a paper; if not, its paper counts as written by it.
-  bool isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number);
-  // Called with the accession number of a record as read, before isRepeat
-  // is asked of it: starts fetching what that will look at.
-  void expect(std::string_view accession) const;
-  // Tells the user of every record not written, with the keys as given at
-  // last, then how many there were.
-  void report(const std::vector<std::string>& keys) const;
-
- private:
-  struct Repeat {
-    std::uint64_t line;
-    std::string accession;  // as the export gives it
-    bool inOutput;
-    std::string keyInOutput;    // when it is in the output
-    std::size_t earlierRecord;  // when it came earlier in the run
-  };
-  // `accession` as read back from a `library` value; empty for none.
-  std::string_view writtenForm(std::string_view accession);
-  void reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const;
-  void reportCount() const;
-
-  const RunSetting& setting_;
-  // The papers written in the run, and for each the number of its record.
-  AccessionIndex writtenInRun_;
-  std::vector<std::size_t> recordsWritten_;
-  std::vector<Repeat> repeats_;
-  std::size_t inOutput_ = 0;
-  std::string written_;  // working storage for writtenForm
-};
-
-std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
-  written_.clear();
-  appendEscaped(written_, accession);
-  return trimmedAccession(written_);
-}
-
-bool RepeatedPapers::isRepeat(const ArticleRecord& record, std::uint64_t line, std::size_t number) {
-  const RecordText accessionText = setting_.profile->accession;
-  if (accessionText == nullptr) return false;
-  const std::string_view accession = record.*accessionText;
-  const std::string_view written = writtenForm(accession);
-  if (written.empty()) return false;
-  if (setting_.accessionsInOutput != nullptr) {
-    if (const auto key = setting_.accessionsInOutput->keyOf(written)) {
-      repeats_.push_back(
-          {line, std::string(trimmedAccession(accession)), true, std::string(*key), 0});
-      ++inOutput_;
-      return true;
-    }
-  }
-  if (const auto place = writtenInRun_.placeOrInsert(written, {})) {
-    repeats_.push_back(
-        {line, std::string(trimmedAccession(accession)), false, {}, recordsWritten_[*place]});
-    return true;
-  }
-  recordsWritten_.push_back(number);
-  return false;
-}
-
-void RepeatedPapers::expect(std::string_view accession) const {
-  if (setting_.profile->accession == nullptr) return;
-  // The number as read is the number as written, but for the rare bytes
-  // that the escaping changes.
-  if (setting_.accessionsInOutput != nullptr) setting_.accessionsInOutput->prefetchFor(accession);
-  writtenInRun_.prefetchFor(accession);
-}
-
-void RepeatedPapers::report(const std::vector<std::string>& keys) const {
-  if (repeats_.empty() || !setting_.warnings.enabled()) return;
-  for (const Repeat& repeat : repeats_) reportOne(repeat, keys);
-  reportCount();
-}
-
-// "WOS:... is already in OUT as KEY; not written again"
-void RepeatedPapers::reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const {
-  std::string text = repeat.accession;
-  text.append(" is already ");
-  if (repeat.inOutput) {
-    text.append("in ").append(setting_.outputName).append(" as ").append(repeat.keyInOutput);
-  } else {
-    text.append("earlier in ").append(setting_.warnings.inputName());
-    text.append(" as ").append(keys[repeat.earlierRecord]);
-  }
-  text.append("; not written again");
-  setting_.warnings.sayAtLine(repeat.line, text);
-}
-
-// "N papers already in OUT or earlier in NAME were not written again"
-void RepeatedPapers::reportCount() const {
-  const std::size_t count = repeats_.size();
-  std::string text = std::to_string(count);
-  text.append(count == 1 ? " paper already " : " papers already ");
-  if (inOutput_ > 0) text.append("in ").append(setting_.outputName);
-  if (inOutput_ > 0 && inOutput_ < count) text.append(" or ");
-  if (inOutput_ < count) text.append("earlier in ").append(setting_.warnings.inputName());
-  text.append(count == 1 ? " was not written again" : " were not written again");
-  setting_.warnings.say(text);
-}
-
-// Reads every record of the export into `records` as the run's profile
+// Reads every record of one input into `records` as the run's profile
 // makes them, telling the user of each record skipped and each that gives
 // no entry, and leaving out those that repeat a paper. True when a last
 // scan found no record: that leaves an empty key behind, never listed, but
 // still a later key when suffixes are given. `raw` and `record` are working
 // storage.
-bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting,
-                 RecordList& records, RepeatedPapers& repeats, RawRecord& raw,
+bool readRecords(InputStream& in, OutputSink& console, const Profile& profile,
+                 const Warnings& warnings, std::size_t input, RecordList& records,
+                 RepeatedPapers& repeats, RunCounts& counts, RawRecord& raw,
                  ArticleRecord& record) {
-  const Profile& profile = *setting.profile;
   const std::string noEntry = noEntryWarning(profile);
-  RecordReader reader(in, profile.read, setting.warnings);
+  RecordReader reader(in, profile.read, warnings);
   while (!in.atEnd()) {
     const ScanResult scan = reader.GetNextRecord(raw);
     if (scan == ScanResult::kNoRecord) return true;
     record.clear();
     if (scan == ScanResult::kSkipped) {
       reportSkippedRecord(console, raw.type);
+      ++counts.recordsLeftOut;
     } else {
-      repeats.expect(raw[Slot::kAccessionNumber]);
+      repeats.expect(raw);
       profile.buildEntry(raw, record, profile.choices);
       if (!givesEntry(profile, record)) {
-        setting.warnings.sayAtLine(raw.line, noEntry);
-      } else if (repeats.isRepeat(record, raw.line, records.size())) {
+        warnings.sayAtLine(raw.line, noEntry);
+      } else if (repeats.isRepeat(raw, record, input, records.size())) {
         continue;
       }
     }
@@ -235,13 +127,18 @@ InputKind kindOfLines(InputStream& in, std::size_t from) {
   return InputKind::kNotAnExport;
 }
 
-// Tells the user of each character written as it is for want of a command.
-void reportUnwritten(const UnwrittenCharacters& unwritten, const RunSetting& setting) {
-  for (const char32_t codePoint : unwritten.inOrder()) {
-    std::string text{setting.warnings.inputName()};
-    text.append(": ").append(codePointName(codePoint));
+// Tells the user of each character written as it is for want of a command,
+// once, naming the input it came first in: input i brought in those before
+// `noted[i]`.
+void reportUnwritten(const UnwrittenCharacters& unwritten, const std::vector<std::size_t>& noted,
+                     const std::vector<Warnings>& inputs) {
+  std::size_t input = 0;
+  for (std::size_t i = 0; i < unwritten.inOrder().size(); ++i) {
+    while (i >= noted[input]) ++input;
+    std::string text{inputs[input].inputName()};
+    text.append(": ").append(codePointName(unwritten.inOrder()[i]));
     text.append(" has no LaTeX command; written as it is");
-    setting.warnings.say(text);
+    inputs[input].say(text);
   }
 }
 
@@ -279,25 +176,43 @@ void initRead(InputStream& in, OutputSink& console, const Warnings& warnings) {
   console.write("\n");
 }
 
-int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
-                  const RunSetting& setting) {
-  initRead(in, console, setting.warnings);
-
+int convertExports(std::span<const ExportInput> inputs, OutputSink& console, OutputSink& entries,
+                   const RunSetting& setting, RunCounts* counts) {
+  std::vector<Warnings> warnings;
+  warnings.reserve(inputs.size());
+  for (const ExportInput& input : inputs) warnings.push_back(setting.warnings.forInput(input.name));
+  const Profile& profile = *setting.profile;
   UnwrittenCharacters unwritten;
-  const Characters characters = setting.ascii ? Characters::kAscii : setting.profile->characters;
-  RecordList records(*setting.profile->layout, {characters, &unwritten});
+  // Of the characters noted, how many each input had brought in by its end.
+  std::vector<std::size_t> unwrittenBy;
+  const Characters characters = setting.ascii ? Characters::kAscii : profile.characters;
+  RecordList records(*profile.layout, {characters, &unwritten});
   RawRecord raw;
   ArticleRecord record;
-  RepeatedPapers repeats(setting);
-  const bool trailingEmptyKey = readRecords(in, console, setting, records, repeats, raw, record);
-  if (in.readError() != 0 || in.overran()) return 1;
+  const Characters defaultCharacters =
+      setting.ascii ? Characters::kAscii : kDefaultProfile.characters;
+  RepeatedPapers repeats(profile, defaultCharacters,
+                         {setting.accessionsInOutput, setting.papersInOutput}, setting.outputName,
+                         warnings);
+  RunCounts counted;
+  // The inputs are read as if they were one: only a last scan of the last
+  // one leaves the trailing empty key.
+  bool trailingEmptyKey = false;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    InputStream& in = inputs[i].in;
+    initRead(in, console, warnings[i]);
+    trailingEmptyKey = readRecords(in, console, profile, warnings[i], i, records, repeats,
+                                   counted, raw, record);
+    if (in.readError() != 0 || in.overran()) return 1;
+    unwrittenBy.push_back(unwritten.inOrder().size());
+  }
 
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
   repeats.report(keys);
-  reportUnwritten(unwritten, setting);
+  reportUnwritten(unwritten, unwrittenBy, warnings);
 
   std::string keyLine;
   std::string opening;
@@ -311,8 +226,16 @@ int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
     opening.append(keys[i]);
     entries.write(opening);
     entries.write(fields);
+    ++counted.entries;
   }
+  if (counts != nullptr) *counts = counted;
   return 0;
+}
+
+int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
+                  const RunSetting& setting) {
+  const ExportInput input{in, setting.warnings.inputName()};
+  return convertExports({&input, 1}, console, entries, setting);
 }
 
 }  // namespace refloom

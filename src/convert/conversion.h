@@ -3,9 +3,12 @@
 // One conversion run: an export in, console text and BibTeX entries out.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "convert/profile.h"
+#include "bibtex/paper_fields.h"
 #include "bibtex/taken_keys.h"
 #include "isi/input_stream.h"
 #include "bibtex/article_record.h"
@@ -19,8 +22,10 @@ namespace refloom {
 struct RunSetting {
   Warnings warnings;                     // none unless set
   const KeySet* keysInOutput = nullptr;  // keys of the entries already in the output
-  // Their accession numbers, for a profile that writes no paper twice.
+  // Their accession numbers (`library` values), and the papers of those
+  // without one by their fields, so that no paper is written twice.
   const AccessionIndex* accessionsInOutput = nullptr;
+  const PaperIndex* papersInOutput = nullptr;
   std::string_view outputName;                // as the user named it, for warnings
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
   // Every character outside ASCII written as a LaTeX command (--ascii).
@@ -49,18 +54,37 @@ InputKind kindOfInput(InputStream& in);
 // line and left for the reader.
 void initRead(InputStream& in, OutputSink& console, const Warnings& warnings = {});
 
-// Converts the whole export: header echo and non-journal messages, then one
-// key line per record on `console`, and an @article entry for every journal
-// record with an author on `entries`; with the full profile, an entry of the
-// type that fits every record with an author, a group author or a title, and
-// no non-journal message. Keys already in the output, or given to an earlier
-// entry of the run, are not given again. With a profile that tells papers
-// apart, a record whose paper is in the output or was written earlier in the
-// run gets no key line, no key and no entry, and a warning. Returns the exit
-// status: 0, or 1 when the input failed to read or held a line or record
-// longer than it reads (then no key or entry is written). Each
-// entry reaches `entries` in two writes: its opening ("@article { " or the
-// like) with the key, then the rest of the entry up to its closing "}\n\n".
+// One export of a run and the name it is told by in warnings.
+struct ExportInput {
+  InputStream& in;
+  std::string_view name;
+};
+
+// What a run wrote, for the line that ends it.
+struct RunCounts {
+  std::size_t entries = 0;
+  std::size_t recordsLeftOut = 0;  // records of a type the run does not read
+};
+
+// Converts the exports in order as one run: each one's header echo and
+// non-journal messages, then one key line per record of them all on
+// `console`, and an @article entry for every journal record with an author
+// on `entries`; with the full profile, an entry of the type that fits every
+// record with an author, a group author or a title, and no non-journal
+// message. Keys already in the output, or given to an earlier entry of the
+// run, are not given again. A record whose paper is in the output or was
+// written earlier in the run (see RepeatedPapers) gets no key line, no key
+// and no entry, and a warning. Warnings of an input name it, from
+// `setting.warnings`. Returns the exit status: 0, or 1 when an input failed
+// to read or held a line or record longer than it reads (then no key or
+// entry is written). Each entry reaches `entries` in
+// two writes: its opening ("@article { " or the like) with the key, then the
+// rest of the entry up to its closing "}\n\n". `counts`, when given, gets
+// what was written.
+int convertExports(std::span<const ExportInput> inputs, OutputSink& console, OutputSink& entries,
+                   const RunSetting& setting, RunCounts* counts = nullptr);
+
+// convertExports of the one export `in`, named as `setting.warnings` names it.
 int convertExport(InputStream& in, OutputSink& console, OutputSink& entries,
                   const RunSetting& setting = {});
 

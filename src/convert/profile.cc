@@ -15,7 +15,7 @@ namespace refloom {
 const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
 // Complete entries write what pdflatex cannot typeset as LaTeX commands.
 const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout,
-                           &ArticleRecord::accession, Characters::kTypeset};
+                           Characters::kTypeset};
 
 namespace {
 

@@ -21,11 +21,6 @@ struct Profile {
   // `choices` asks.
   void (*buildEntry)(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
   const EntryLayout* layout;
-  // The record text that tells one paper from another, as the layout writes
-  // it in `library`: a record whose paper is in the output file already, or
-  // was written earlier in the run, is not written again. None: every record
-  // is written, and the output's accession numbers are not read.
-  RecordText accession = nullptr;
   // How characters outside ASCII are written, unless the run asks for ASCII.
   Characters characters = Characters::kUtf8;
   // The user's choices for every entry; a run copies a profile to set them.

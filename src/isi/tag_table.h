@@ -141,7 +141,7 @@ inline constexpr TagRow kTagTable[] = {
     {"SN", Slot::kIssn, Read::kFirstLine, kCompleteTags},
     {"SO", Slot::kJournal, Read::kSpaced, kEveryProfile},
     {"TI", Slot::kTitle, Read::kSpaced, kEveryProfile},
-    {"UT", Slot::kAccessionNumber, Read::kFirstLine, kCompleteTags},
+    {"UT", Slot::kAccessionNumber, Read::kFirstLine, kEveryProfile},
     {"V", Slot::kVolume, Read::kFirstLine, kEveryProfile},
 };
 

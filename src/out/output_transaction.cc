@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 namespace refloom {
@@ -133,9 +134,11 @@ bool OutputTransaction::isSameFileAs(int fd) const {
   return fd_ >= 0 && platform::identityOf(fd, other) == 0 && isSameFile(other, identity_);
 }
 
-Status OutputTransaction::readKeys(KeySet& keys, AccessionIndex* accessions) {
+Status OutputTransaction::readKeys(KeySet& keys, AccessionIndex* accessions, PaperIndex* papers) {
   if (!readable_) return Status::failed(Status::What::kRead, EACCES);
   EntryKeyScanner scanner(keys, accessions);
+  std::optional<EntryFieldScanner> fieldScanner;
+  if (papers != nullptr) fieldScanner.emplace(*papers);
   // Only what the file held before the run: this run's entries are not there
   // yet, and the lock keeps others out.
   for (std::int64_t at = 0; at < identity_.size;) {
@@ -148,10 +151,12 @@ Status OutputTransaction::readKeys(KeySet& keys, AccessionIndex* accessions) {
     }
     if (got == 0) break;
     scanner.feed({keyBlock_.data(), got});
+    if (fieldScanner) fieldScanner->feed({keyBlock_.data(), got});
     endsInLineEnd_ = keyBlock_.data()[got - 1] == '\n';
     at += static_cast<std::int64_t>(got);
   }
   scanner.finish();
+  if (fieldScanner) fieldScanner->finish();
   return {};
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "bibtex/paper_fields.h"
 #include "bibtex/taken_keys.h"
 #include "sys/platform.h"
 #include "sys/status.h"
@@ -42,8 +43,10 @@ class OutputTransaction {
   bool createdIt() const { return created_; }
   bool isSameFileAs(int fd) const;
   // Reads the keys of the entries the file held before the run and, given
-  // an index, their accession numbers in the same pass.
-  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr);
+  // indexes, their accession numbers and the papers of those without one in
+  // the same pass.
+  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr,
+                  PaperIndex* papers = nullptr);
   // After readKeys: whether the file held bytes and its last one was no
   // newline, so that an entry put behind it would join its last line.
   bool lacksLastLineEnd() const { return !endsInLineEnd_; }

@@ -18,6 +18,12 @@ class Warnings {
   // Warnings about the input `inputName`, written to `sink`.
   Warnings(OutputSink& sink, std::string_view inputName) : sink_(&sink), inputName_(inputName) {}
 
+  // The same warnings about the input `inputName`.
+  Warnings forInput(std::string_view inputName) const {
+    Warnings other = *this;
+    other.inputName_ = inputName;
+    return other;
+  }
   bool enabled() const { return sink_ != nullptr; }
   std::string_view inputName() const { return inputName_; }
   // "refloom: warning: TEXT"

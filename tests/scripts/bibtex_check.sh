@@ -44,7 +44,7 @@ status=$?
 [ "$status" = 0 ] || die "refloom exited with $status on $name: $(cat "$work/stderr")"
 # Warnings about lines the export holds outside its records are fine here;
 # anything else on standard error is not.
-if grep -v '^refloom: warning: ' "$work/stderr" | grep -q .; then
+if other_messages "$work/stderr" | grep -q .; then
   die "refloom wrote to standard error on $name: $(cat "$work/stderr")"
 fi
 

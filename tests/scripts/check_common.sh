@@ -25,3 +25,12 @@ need_export() {
   [ -d "$1" ] && skip "no export files (*.txt) in $1"
   return 0
 }
+# other_messages STDERR: the lines of a run's standard error that are
+# neither warnings nor the line that ends every run that converts
+# ("refloom: 3 entries written to OUT", the last line).
+other_messages() {
+  LC_ALL=C awk -v last="$(wc -l <"$1")" '
+    /^refloom: warning: / { next }
+    NR == last && /^refloom: (no entry|1 entry|[0-9]+ entries) written to / { next }
+    { print }' "$1"
+}

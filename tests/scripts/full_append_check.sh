@@ -62,8 +62,8 @@ run_refloom() {
   [ "$status" = 0 ] || die "refloom exited with $status appending $export_file to $out: $(head -5 "$run.stderr")"
   cmp -s -n "$(stat -c %s before.bib)" before.bib "$out" ||
     die "appending $export_file changed what $out held before"
-  if grep -av '^refloom: warning: ' "$run.stderr" | grep -aq .; then
-    die "appending $export_file wrote more than warnings: $(grep -av '^refloom: warning: ' "$run.stderr" | head -5)"
+  if other_messages "$run.stderr" | grep -aq .; then
+    die "appending $export_file wrote more than warnings: $(other_messages "$run.stderr" | head -5)"
   fi
 }
 

@@ -73,7 +73,7 @@ convert() {
   shift 3
   "$refloom" "$@" "$export_file" "$bib" >"$bib.stdout" 2>"$bib.stderr" || status=$?
   [ "$status" = 0 ] || die "refloom exited with $status on $export_file: $(cat "$bib.stderr")"
-  if grep -av '^refloom: warning: ' "$bib.stderr" | grep -aq .; then
+  if other_messages "$bib.stderr" | grep -aq .; then
     die "refloom wrote more than warnings to standard error on $export_file: $(head -5 "$bib.stderr")"
   fi
   entries=$(count_lines '^@[a-z]+ \{ ' "$bib")

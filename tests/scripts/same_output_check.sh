@@ -52,6 +52,10 @@ fi
 digest() {
   if [ -e "$1" ]; then sha256sum < "$1" | cut -d' ' -f1; else echo none; fi
 }
+# The warnings name the output, which lies in the scratch folder: as out.bib.
+digest_warnings() {
+  sed "s|$work/$2/out.bib|out.bib|g" "$1" | sha256sum | cut -d' ' -f1
+}
 
 lines=("$name export $(digest "$export_dir/$name")")
 for run in default full; do
@@ -63,7 +67,7 @@ for run in default full; do
   status=$?
   lines+=("$name $run entries $(digest "$work/$run/out.bib")"
           "$name $run console $(digest "$work/$run/console")"
-          "$name $run warnings $(digest "$work/$run/warnings")"
+          "$name $run warnings $(digest_warnings "$work/$run/warnings" "$run")"
           "$name $run status $status")
 done
 

@@ -1,0 +1,212 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+#include "convert/repeated_papers.h"
+
+#include "text/ascii.h"
+#include "bibtex/bibtex_text.h"
+#include "bibtex/text_output.h"
+#include "convert/default_entry.h"
+
+namespace refloom {
+
+namespace {
+
+using R = ArticleRecord;
+
+struct ComparedField {
+  PaperField field;
+  RecordText text;
+  EscapeStyle style;
+};
+// The fields compared, as the default layout writes them.
+constexpr ComparedField kComparedFields[] = {
+    {PaperField::kAuthor, &R::author, EscapeStyle::kName},
+    {PaperField::kTitle, &R::title, EscapeStyle::kText},
+    {PaperField::kJournal, &R::journal, EscapeStyle::kText},
+    {PaperField::kYear, &R::year, EscapeStyle::kText},
+    {PaperField::kVolume, &R::volume, EscapeStyle::kText},
+    {PaperField::kIssue, &R::issue, EscapeStyle::kText},
+    {PaperField::kPages, &R::pages, EscapeStyle::kText},
+};
+
+constexpr std::string_view kJournalType = "J";
+// The default run reads an article number in this journal only.
+constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
+
+// `value` as the entry writer writes it between its braces.
+void writeValue(std::string& out, std::string_view value, const ValueWriting& writing) {
+  CountingOutput count;
+  writeValueTo(count, value, writing);
+  out.resize(count.size());
+  CopyingOutput copy(out.data());
+  writeValueTo(copy, value, writing);
+}
+
+// Profiles are copied to hold the user's choices: the default run is told by
+// its layout.
+bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLayout; }
+
+}  // namespace
+
+std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
+  PaperFields fields;
+  ValueDigest value;
+  std::string written;
+  ValueWriting writing;
+  writing.form = characters;
+  for (const ComparedField& compared : kComparedFields) {
+    writing.style = compared.style;
+    writeValue(written, record.*compared.text, writing);
+    value.feed(written);
+    const bool empty = value.empty();
+    fields.set(compared.field, value.finish(), empty);
+  }
+  if (!fields.hasTitle()) return std::nullopt;
+  return fields.digest();
+}
+
+RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharacters,
+                               PapersInOutput output, std::string_view outputName,
+                               std::span<const Warnings> inputs)
+    : profile_(profile),
+      defaultCharacters_(defaultCharacters),
+      output_(output),
+      outputName_(outputName),
+      inputs_(inputs),
+      comparesFields_(isDefaultRun(profile) ||
+                      (output.papers != nullptr && !output.papers->empty())) {}
+
+std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
+  written_.clear();
+  appendEscaped(written_, accession);
+  return trimmedAccession(written_);
+}
+
+void RepeatedPapers::expect(const RawRecord& raw) {
+  // The number as read is the number as written, but for the rare bytes
+  // that the escaping changes.
+  const std::string_view accession = raw[Slot::kAccessionNumber];
+  if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
+  accessionsInRun_.prefetchFor(accession);
+  defaultPaper_.reset();
+  if (isDefaultRun(profile_) || !comparesFields_) return;
+  // The entry the default run would write: of a journal record, read as
+  // the default run reads it.
+  if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
+  defaultRaw_ = raw;
+  const std::string_view journal = defaultRaw_[Slot::kJournal];
+  if (defaultRaw_.placeOf(Slot::kJournal) > defaultRaw_.placeOf(Slot::kArticleNumber) ||
+      !journal.starts_with(kArticleNumberJournal)) {
+    defaultRaw_[Slot::kArticleNumber].clear();
+    defaultRaw_.order[static_cast<std::size_t>(Slot::kArticleNumber)] = 0;
+  }
+  defaultRecord_.clear();
+  buildDefaultEntry(defaultRaw_, defaultRecord_, profile_.choices);
+  defaultPaper_ = defaultEntryPaper(defaultRecord_, defaultCharacters_);
+}
+
+bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
+                              std::size_t input, std::size_t number) {
+  const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
+  const bool isDefault = isDefaultRun(profile_);
+  std::optional<PaperDigest> paper;
+  if (comparesFields_) paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
+  // The file first: by the accession number, then by the fields.
+  Written inFile{number, input, true, false, {}};
+  if (!accession.empty() && output_.accessions != nullptr) {
+    if (const auto key = output_.accessions->keyOf(accession)) inFile.keyInOutput = *key;
+  }
+  if (inFile.keyInOutput.empty() && paper && output_.papers != nullptr) {
+    if (const auto key = output_.papers->keyOf(*paper)) {
+      inFile.keyInOutput = *key;
+      inFile.byFields = true;
+    }
+  }
+  if (!inFile.keyInOutput.empty()) {
+    // A later record of the paper is told from this one, found in the file.
+    const Written* earlier = meet(accession, paper, inFile);
+    remember(raw, input, earlier != nullptr ? *earlier : inFile);
+    return true;
+  }
+  const Written* earlier = meet(accession, paper, {number, input});
+  if (earlier == nullptr) return false;
+  remember(raw, input, *earlier);
+  return true;
+}
+
+// Two records with accession numbers are one paper only when the numbers
+// are; only the default run compares the papers of the run by their fields,
+// and only for a record without one.
+const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
+                                                    const std::optional<PaperDigest>& paper,
+                                                    const Written& writer) {
+  const Written* earlier = nullptr;
+  if (!accession.empty()) {
+    if (const auto place = accessionsInRun_.placeOrInsert(accession, {})) {
+      earlier = &accessionWriters_[*place];
+    } else {
+      accessionWriters_.push_back(writer);
+    }
+  }
+  if (paper && isDefaultRun(profile_)) {
+    if (const auto place = papersInRun_.placeOrInsert(*paper)) {
+      if (accession.empty()) earlier = &paperWriters_[*place];
+    } else {
+      paperWriters_.push_back(writer);
+    }
+  }
+  return earlier;
+}
+
+void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, const Written& earlier) {
+  std::string what{trimmedAccession(raw[Slot::kAccessionNumber])};
+  if (what.empty()) what = "the paper";
+  repeats_.push_back({input, raw.line, std::move(what), earlier.inOutput, earlier.byFields,
+                      std::string(earlier.keyInOutput), earlier.record, earlier.input});
+  if (earlier.inOutput) ++inOutput_;
+}
+
+void RepeatedPapers::report(const std::vector<std::string>& keys) const {
+  if (repeats_.empty() || inputs_.empty() || !inputs_.front().enabled()) return;
+  for (const Repeat& repeat : repeats_) reportOne(repeat, keys);
+  reportCount();
+}
+
+// "WOS:... is already in OUT as KEY; not written again"
+void RepeatedPapers::reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const {
+  std::string text = repeat.what;
+  text.append(" is already ");
+  if (repeat.inOutput) {
+    text.append("in ").append(outputName_).append(" as ").append(repeat.keyInOutput);
+  } else {
+    text.append("earlier in ").append(inputs_[repeat.earlierInput].inputName());
+    text.append(" as ").append(keys[repeat.earlierRecord]);
+  }
+  text.append("; not written again");
+  inputs_[repeat.input].sayAtLine(repeat.line, text);
+}
+
+// "N papers already in OUT or earlier in NAME were not written again"
+void RepeatedPapers::reportCount() const {
+  const std::size_t count = repeats_.size();
+  std::string text = std::to_string(count);
+  text.append(count == 1 ? " paper already " : " papers already ");
+  if (inOutput_ > 0) text.append("in ").append(outputName_);
+  if (inOutput_ > 0 && inOutput_ < count) text.append(" or ");
+  if (inOutput_ < count) {
+    text.append("earlier in ");
+    text.append(inputs_.size() > 1 ? std::string_view("the inputs") : inputs_[0].inputName());
+  }
+  text.append(count == 1 ? " was not written again" : " were not written again");
+  const bool byDefaultEntries =
+      !isDefaultRun(profile_) &&
+      std::any_of(repeats_.begin(), repeats_.end(), [](const Repeat& r) { return r.byFields; });
+  if (byDefaultEntries) {
+    text.append(
+        " (the file holds entries written without --full; to have complete entries of them, "
+        "write to a new file)");
+  }
+  inputs_.front().say(text);
+}
+
+}  // namespace refloom

@@ -1,0 +1,112 @@
+// SPDX-FileCopyrightText: 2026 The refloom authors
+// SPDX-License-Identifier: MIT
+// No paper twice: the records of a run whose paper the output file holds
+// already, or an earlier record of the run gave, are found and left out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bibtex/article_record.h"
+#include "bibtex/paper_fields.h"
+#include "bibtex/taken_keys.h"
+#include "convert/profile.h"
+#include "sys/warnings.h"
+#include "isi/raw_record.h"
+
+namespace refloom {
+
+// What the run knows of the papers in the output file before it.
+struct PapersInOutput {
+  const AccessionIndex* accessions = nullptr;  // `library` values and their keys
+  const PaperIndex* papers = nullptr;          // entries without one, by their fields
+};
+
+// The paper of a default-run entry: its author, title, journal, year,
+// volume, issue and pages as the entry writer writes them, with the
+// characters outside ASCII as `characters` says; none without a title.
+std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters);
+
+// Papers are one when their accession numbers (UT) are, as read and trimmed
+// of blanks, whatever their fields; a record's UT is also looked for among
+// the `library` values of the file. A record that has a title is also one
+// with an entry of the file without a `library` value whose fields the
+// default run's entry of it would have, and in the default run, when it has
+// no UT, with an entry written earlier in the run.
+class RepeatedPapers {
+ public:
+  // `inputs` gives each input's warnings, in the order of the inputs;
+  // `defaultCharacters` is how the default run of these options writes the
+  // characters outside ASCII.
+  RepeatedPapers(const Profile& profile, Characters defaultCharacters, PapersInOutput output,
+                 std::string_view outputName, std::span<const Warnings> inputs);
+
+  // Called with the record as read, before its entry is built: starts
+  // fetching what isRepeat will look at, and in a run of complete entries
+  // works out the default run's entry when the file has such entries.
+  void expect(const RawRecord& raw);
+  // Whether the record `raw` of input `input`, built into `record`, which
+  // gives an entry and would be record `number` of the run, repeats a
+  // paper; if not, its paper counts as written by it.
+  bool isRepeat(const RawRecord& raw, const ArticleRecord& record, std::size_t input,
+                std::size_t number);
+  // Tells the user of every record not written, with the keys as given at
+  // last, then how many there were.
+  void report(const std::vector<std::string>& keys) const;
+
+ private:
+  struct Repeat {
+    std::size_t input;
+    std::uint64_t line;
+    std::string what;  // the accession number as the export gives it, or "the paper"
+    bool inOutput;
+    bool byFields;              // found among the file's entries without `library`
+    std::string keyInOutput;    // when it is in the output
+    std::size_t earlierRecord;  // when it came earlier in the run
+    std::size_t earlierInput;
+  };
+  // The record that met a paper first: written as `record` of `input`, or
+  // left out because the file holds it as `keyInOutput` (a view into the
+  // file's indexes, which the run never changes).
+  struct Written {
+    std::size_t record = 0;
+    std::size_t input = 0;
+    bool inOutput = false;
+    bool byFields = false;
+    std::string_view keyInOutput;
+  };
+  // `accession` as read back from a `library` value; empty for none.
+  std::string_view writtenForm(std::string_view accession);
+  void remember(const RawRecord& raw, std::size_t input, const Written& earlier);
+  // Counts the paper as met in the run by `writer`; the earlier one when it
+  // was met before.
+  const Written* meet(std::string_view accession, const std::optional<PaperDigest>& paper,
+                      const Written& writer);
+  void reportOne(const Repeat& repeat, const std::vector<std::string>& keys) const;
+  void reportCount() const;
+
+  const Profile& profile_;
+  Characters defaultCharacters_;
+  PapersInOutput output_;
+  std::string_view outputName_;
+  std::span<const Warnings> inputs_;
+  bool comparesFields_;  // the file has entries without `library`, or the run is a default one
+  // The papers written in the run, and for each the record that wrote it.
+  AccessionIndex accessionsInRun_;
+  std::vector<Written> accessionWriters_;
+  PaperIndex papersInRun_;
+  std::vector<Written> paperWriters_;
+  std::vector<Repeat> repeats_;
+  std::size_t inOutput_ = 0;
+  std::string written_;  // working storage for writtenForm
+  // A run of complete entries: the default run's entry of the record at hand.
+  RawRecord defaultRaw_;
+  ArticleRecord defaultRecord_;
+  std::optional<PaperDigest> defaultPaper_;
+};
+
+}  // namespace refloom
