@@ -9,6 +9,7 @@
 #include <string>
 
 #include "convert/conversion.h"
+#include "isi/export_format.h"
 #include "isi/input_stream.h"
 #include "test_support.h"
 

@@ -32,28 +32,6 @@ struct RunSetting {
   bool ascii = false;
 };
 
-// What the start of an input shows it to be.
-enum class InputKind {
-  kExport,        // an ISI export, or something the reader can find records in
-  kUtf16,         // begins with a UTF-16 byte-order mark (FF FE or FE FF)
-  kTabDelimited,  // its first line begins with "PT" and a tab
-  kMedline,       // a MEDLINE (PubMed) file: a line begins "PMID- " or "PT  - "
-  kNotAnExport,   // no "FN " header line and no record start line
-};
-
-// Tells what `in` holds from its first bytes; consumes nothing. A first line
-// without the "FN " header is searched on, line by line, for a record start
-// (a line that begins with "PT" and ends in a newline, or a record start glued
-// to other text) or a MEDLINE line, whichever comes first.
-InputKind kindOfInput(InputStream& in);
-
-// Checks the export's header lines and echoes them on `console`. A first line
-// that does not begin with "FN " is left unread, so a record that starts on
-// it is still found, and is told on `warnings`; nothing is echoed then. A
-// header line that is also a record start is echoed with an empty version
-// line and left for the reader.
-void initRead(InputStream& in, OutputSink& console, const Warnings& warnings = {});
-
 // One export of a run and the name it is told by in warnings.
 struct ExportInput {
   InputStream& in;
