@@ -79,7 +79,7 @@ bool readRecords(InputStream& in, OutputSink& console, const Profile& profile,
     } else {
       repeats.expect(raw);
       profile.buildEntry(raw, record, profile.choices);
-      if (!givesEntry(profile, record)) {
+      if (!yieldsEntry(record, *profile.layout)) {
         warnings.sayAtLine(raw.line, noEntry);
       } else if (repeats.isRepeat(raw, record, input, records.size())) {
         continue;

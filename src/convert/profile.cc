@@ -60,12 +60,6 @@ std::string describe(RecordText field) {
 
 }  // namespace
 
-bool givesEntry(const Profile& profile, const ArticleRecord& record) {
-  const std::span<const RecordText> makers = profile.layout->entryMakers;
-  return std::any_of(makers.begin(), makers.end(),
-                     [&](RecordText text) { return !(record.*text).empty(); });
-}
-
 std::string noEntryWarning(const Profile& profile) {
   std::string text = profile.read.journalRecordsOnly ? "journal record" : "record";
   text.append(" without an ");

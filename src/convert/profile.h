@@ -33,9 +33,6 @@ extern const Profile kDefaultProfile;
 // that fits it, when it has an author, a group author or a title.
 extern const Profile kFullProfile;
 
-// Whether `record`, built by `profile`, gives an entry.
-bool givesEntry(const Profile& profile, const ArticleRecord& record);
-
 // The warning for a record that gives no entry, naming what it lacks:
 // "journal record without an author (AU) is not written".
 std::string noEntryWarning(const Profile& profile);
