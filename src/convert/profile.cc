@@ -12,9 +12,10 @@
 
 namespace refloom {
 
-const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
+const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout,
+                              true};
 // Complete entries write what pdflatex cannot typeset as LaTeX commands.
-const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout,
+const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, false,
                            Characters::kTypeset};
 
 namespace {

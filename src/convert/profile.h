@@ -21,6 +21,10 @@ struct Profile {
   // `choices` asks.
   void (*buildEntry)(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
   const EntryLayout* layout;
+  // Whether its entries are the default run's: a paper without a UT is then
+  // found again by its fields within the run, and an entry of the output file
+  // is compared with the record's own entry, not with one built for it.
+  bool writesDefaultEntries = false;
   // How characters outside ASCII are written, unless the run asks for ASCII.
   Characters characters = Characters::kUtf8;
   // The user's choices for every entry; a run copies a profile to set them.

@@ -42,10 +42,6 @@ void writeValue(std::string& out, std::string_view value, const ValueWriting& wr
   writeValueTo(copy, value, writing);
 }
 
-// Profiles are copied to hold the user's choices: the default run is told by
-// its layout.
-bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLayout; }
-
 }  // namespace
 
 std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
@@ -73,7 +69,7 @@ RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharact
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
-      comparesFields_(isDefaultRun(profile) ||
+      comparesFields_(profile.writesDefaultEntries ||
                       (output.papers != nullptr && !output.papers->empty())) {}
 
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
@@ -89,7 +85,7 @@ void RepeatedPapers::expect(const RawRecord& raw) {
   if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
   accessionsInRun_.prefetchFor(accession);
   defaultPaper_.reset();
-  if (isDefaultRun(profile_) || !comparesFields_) return;
+  if (profile_.writesDefaultEntries || !comparesFields_) return;
   // The entry the default run would write: of a journal record, read as
   // the default run reads it.
   if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
@@ -108,7 +104,7 @@ void RepeatedPapers::expect(const RawRecord& raw) {
 bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
-  const bool isDefault = isDefaultRun(profile_);
+  const bool isDefault = profile_.writesDefaultEntries;
   std::optional<PaperDigest> paper;
   if (comparesFields_) paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
   // The file first: by the accession number, then by the fields.
@@ -151,7 +147,7 @@ const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
       accessionWriters_.push_back(writer);
     }
   }
-  if (paper && isDefaultRun(profile_)) {
+  if (paper && profile_.writesDefaultEntries) {
     if (const auto place = papersInRun_.placeOrInsert(*paper)) {
       if (accession.empty()) earlier = &paperWriters_[*place];
     } else {
@@ -202,7 +198,7 @@ void RepeatedPapers::reportCount() const {
   }
   text.append(count == 1 ? " was not written again" : " were not written again");
   const bool byDefaultEntries =
-      !isDefaultRun(profile_) &&
+      !profile_.writesDefaultEntries &&
       std::any_of(repeats_.begin(), repeats_.end(), [](const Repeat& r) { return r.byFields; });
   if (byDefaultEntries) {
     text.append(
