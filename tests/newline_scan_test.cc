@@ -164,6 +164,20 @@ TEST(NewlineScan, StreamsReadAlikeWithEveryKindOfCode) {
     bytes += length % 2 ? std::string(" cont\n", 6) + std::string(1, '\0') + "\n" : "AB";
     inputs.push_back(bytes);
   }
+  // Runs of continuation lines, of every length up to two masks' bytes,
+  // their ends at every place.
+  for (std::size_t shift = 0; shift <= newline_scan::kBytesPerCall; shift += 3) {
+    std::string bytes = std::string(shift, 'x') + "\n";
+    for (int run = 0; run < 12; ++run) {
+      bytes += "CR a\n";
+      for (std::size_t line = random() % 30; line > 0; --line) {
+        bytes += std::string(1 + random() % 3, ' ') + std::string(random() % 70, random() % 2 ? 'r' : ' ');
+        bytes += random() % 4 ? "\n" : "\r\n";
+      }
+      bytes += random() % 3 ? "NR 3\n" : "\n";
+    }
+    inputs.push_back(bytes);
+  }
   for (int round = 0; round < 60; ++round) {
     std::string bytes;
     const std::size_t length = random() % 3000;
