@@ -13,8 +13,8 @@
 # LICENSE. On a new version, give the old changelog entry its literal version
 # and put a new entry on top.
 
-if(WIN32)
-  return()  # the Windows build makes a zip instead (cmake/windows.cmake)
+if(WIN32 OR EMSCRIPTEN)
+  return()  # the Windows and web builds make zips instead (cmake/windows.cmake, web.cmake)
 endif()
 
 set(CPACK_GENERATOR DEB)

@@ -5,10 +5,11 @@
 # letters of a citation key into ASCII. Found here once as the imported
 # target refloom::utf8proc, which every library of refloom's sources links.
 #
-# A cross build (Windows) has no such library to find: it compiles utf8proc
-# from the source folder REFLOOM_UTF8PROC_SOURCE_DIR instead, which
-# .ci/steps/50-windows.sh unpacks from Debian's source package of the very
-# version the Linux build links, so both fold keys from the same tables.
+# A cross build (Windows, the browser) has no such library to find: it
+# compiles utf8proc from the source folder REFLOOM_UTF8PROC_SOURCE_DIR
+# instead, which tools/fetch-utf8proc-source.sh unpacks from Debian's source
+# package of the very version the Linux build links, so all fold keys from
+# the same tables.
 
 set(REFLOOM_UTF8PROC_SOURCE_DIR "" CACHE PATH
     "utf8proc's source folder, compiled into refloom instead of finding the library")
@@ -28,6 +29,12 @@ if(REFLOOM_UTF8PROC_SOURCE_DIR)
   return()
 endif()
 
+if(EMSCRIPTEN)
+  message(FATAL_ERROR
+    "The web build compiles utf8proc from its source: configure with "
+    "-DREFLOOM_UTF8PROC_SOURCE_DIR=/path/to/utf8proc-2.8.0, which "
+    "tools/fetch-utf8proc-source.sh FOLDER unpacks from Debian's source package.")
+endif()
 find_path(REFLOOM_UTF8PROC_INCLUDE_DIR utf8proc.h)
 find_library(REFLOOM_UTF8PROC_LIBRARY utf8proc)
 mark_as_advanced(REFLOOM_UTF8PROC_INCLUDE_DIR REFLOOM_UTF8PROC_LIBRARY)

@@ -246,27 +246,57 @@ std::string withCrlf(std::string_view text) {
   return out;
 }
 
-// Lines on which a journal record can begin: a line (the text at the start of
-// the input or after a newline) whose first two bytes are "PT" and whose
-// fourth byte is 'J' (the reader takes the fourth byte as the record type,
-// whatever the third). A byte-order mark at the very start is not part of the
-// first line. Carriage returns do not matter: a line only begins after a
-// newline, and the bytes looked at come before any line end.
-std::size_t journalStartLines(std::string_view text) {
+// The type letters of a line that other text was glued to before its record
+// start: one ending "PT " and one to four capitals A-Z (not beginning with
+// "PT"), or "EF", spaces and one to four capitals. Empty for any other line.
+// Whether a tag line follows is not asked: the counts below are upper bounds.
+std::string_view gluedType(std::string_view line) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::size_t letters = 0;
+  while (letters < line.size() && line[line.size() - 1 - letters] >= 'A' &&
+         line[line.size() - 1 - letters] <= 'Z') {
+    ++letters;
+  }
+  if (letters == 0 || letters > 4) return {};
+  const std::string_view type = line.substr(line.size() - letters);
+  const std::string_view before = line.substr(0, line.size() - letters);
+  if (before.ends_with("PT ") && !line.starts_with("PT")) return type;
+  if (before.starts_with("EF ") && before.find_first_not_of(' ', 2) == std::string_view::npos) {
+    return type;
+  }
+  return {};
+}
+
+// Calls `visit` with every line of `text` (a byte-order mark at the very
+// start is not part of the first line).
+template <typename Visit>
+void forEachLine(std::string_view text, Visit visit) {
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
     text.remove_prefix(kByteOrderMark.size());
   }
-  std::size_t count = 0;
-  std::size_t lineStart = 0;
-  for (;;) {
-    const std::string_view line = text.substr(lineStart, 4);
-    if (line.size() == 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' && line[3] == 'J') {
-      ++count;
-    }
+  for (std::size_t lineStart = 0;;) {
     const std::size_t newline = text.find('\n', lineStart);
-    if (newline == std::string_view::npos) return count;
+    visit(text.substr(lineStart, newline == std::string_view::npos ? newline : newline - lineStart));
+    if (newline == std::string_view::npos) return;
     lineStart = newline + 1;
   }
+}
+
+// Lines on which a journal record can begin: a line whose first two bytes
+// are "PT" and whose fourth byte is 'J' (the reader takes the fourth byte as
+// the record type, whatever the third), or a glued record start whose type
+// begins with 'J'.
+std::size_t journalStartLines(std::string_view text) {
+  std::size_t count = 0;
+  forEachLine(text, [&count](std::string_view line) {
+    if (line.size() >= 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' &&
+        line[3] == 'J') {
+      ++count;
+    } else if (gluedType(line).starts_with('J')) {
+      ++count;
+    }
+  });
+  return count;
 }
 
 void checkEntries(const Outcome& outcome, std::string_view input) {
@@ -284,17 +314,13 @@ void checkEntries(const Outcome& outcome, std::string_view input) {
           "no more entries than lines that start a journal record", input.size());
 }
 
-// Lines on which any record can begin: like journalStartLines, whatever the
-// type.
+// Lines on which any record can begin: a line that begins with "PT", or a
+// glued record start of any type.
 std::size_t recordStartLines(std::string_view text) {
-  if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-    text.remove_prefix(kByteOrderMark.size());
-  }
-  std::size_t count = text.starts_with("PT") ? 1 : 0;
-  for (std::size_t at = text.find("\nPT"); at != std::string_view::npos;
-       at = text.find("\nPT", at + 1)) {
-    ++count;
-  }
+  std::size_t count = 0;
+  forEachLine(text, [&count](std::string_view line) {
+    if (line.starts_with("PT") || !gluedType(line).empty()) ++count;
+  });
   return count;
 }
 

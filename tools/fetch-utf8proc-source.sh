@@ -3,12 +3,12 @@
 # SPDX-License-Identifier: MIT
 # Fetches utf8proc's Debian source package, of the very version of the
 # installed libutf8proc-dev, into DIR, and prints the folder it unpacked to,
-# for the Windows build's -DREFLOOM_UTF8PROC_SOURCE_DIR:
+# for the -DREFLOOM_UTF8PROC_SOURCE_DIR of the Windows and web builds:
 #
 #   tools/fetch-utf8proc-source.sh DIR
 #
-# utf8proc has no MinGW build in Debian, so the Windows build compiles its
-# source in. The archive is the machine's own (deb-src lines are made from
+# utf8proc has no MinGW or WebAssembly build in Debian, so those builds
+# compile its source in. The archive is the machine's own (deb-src lines are made from
 # /etc/apt/sources.list.d/*.sources), read through a private apt setup in
 # DIR, so the machine's apt lists are not touched; apt checks the package
 # against the archive's signed index. Needs dpkg-dev and libutf8proc-dev.

@@ -90,7 +90,10 @@ class KeyHolders {
   // slot where it belongs.
   Slot& slotFor(std::uint32_t i, std::uint32_t firstOpen, std::size_t hash) {
     const std::string& key = keys_[i];
-    const auto tag = static_cast<std::uint32_t>(hash >> 32);
+    // The hash's high half, which the slot's place does not use; a 32-bit
+    // build (the browser's) has no high half and takes the whole hash.
+    constexpr int kTagShift = sizeof hash > 4 ? 32 : 0;
+    const auto tag = static_cast<std::uint32_t>(std::uint64_t{hash} >> kTagShift);
     Slot& slot = table_.find(hash, [&](const Slot& held) {
       return held.hashTag == tag && held.head >= firstOpen && keys_[held.holder] == key;
     });

@@ -105,7 +105,8 @@ void appendFullFormName(std::string& out, std::string_view name) {
   }
   out.append(parts[0]);
   out.append(", ");
-  const std::span<const std::string_view> rest{parts.begin() + 1, parts.end()};
+  // From a pointer and a count, which every library's span takes.
+  const std::span<const std::string_view> rest(parts.data() + 1, parts.size() - 1);
   if (parts.size() >= 3 && isNameSuffix(parts.back())) {
     out.append(parts.back());
     out.append(", ");

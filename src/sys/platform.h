@@ -1,8 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // The system calls refloom makes on files, signals and its command line,
-// behind one interface with one implementation file per system. Every
-// function returns errno of a failure, or 0, unless it says otherwise.
+// behind one interface: platform_posix.cc holds the calls on files and the
+// command line of POSIX systems and of the browser, whose C library offers
+// the same calls over files in memory; the signals and locks are in
+// platform_posix_signals.cc, and in platform_web.cc for the browser, which
+// has neither; platform_windows.cc is Windows. Every function returns errno
+// of a failure, or 0, unless it says otherwise.
 #pragma once
 
 #include <sys/types.h>
@@ -92,7 +96,6 @@ int identityOfName(const char* name, FileIdentity& identity);
 // An exclusive lock on the whole file, shared with no other run. EWOULDBLOCK
 // from tryLock when another holds it.
 int tryLock(int fd);
-int lock(int fd);
 // Reads up to `size` bytes at `offset`; `got` is 0 at the end of the file.
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got);
 int duplicate(int fd, int& copy);
@@ -123,6 +126,10 @@ struct TakeBack {
 // Undoes what `record` says and marks it finished; errno of a failure, or 0
 // when the output is as it was. Only async-signal-safe calls.
 int takeBack(TakeBack& record);
+// The two undos, one for each system: removes the file the run created (and
+// only that file), or cuts a file that grew back to its earlier size.
+int removeCreatedFile(const TakeBack& record);
+int cutBackGrownFile(const TakeBack& record);
 
 // While alive, every signal whose default action ends the process (but
 // SIGKILL and SIGSTOP, and those inherited as ignored) takes `record` back
@@ -148,7 +155,9 @@ class SignalsHeld {
   ~SignalsHeld();
 
  private:
-  unsigned char saved_[128];  // the signal mask before, as the system keeps it
+  // The signal mask before, as the system keeps it; unused where no signal
+  // is held (Windows, the browser).
+  [[maybe_unused]] unsigned char saved_[128];
 };
 
 }  // namespace refloom::platform

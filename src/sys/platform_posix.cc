@@ -1,37 +1,26 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// The platform interface on POSIX systems (Linux, the BSDs, macOS).
+// The platform interface's file calls on POSIX systems (Linux, the BSDs,
+// macOS) and in the browser, whose C library offers the same calls over the
+// files it keeps in memory. The ending signals and locks, which differ, are
+// in platform_posix_signals.cc and platform_web.cc.
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <iterator>
 
 #include "sys/platform.h"
 
 namespace refloom::platform {
 
 namespace {
-
-template <typename Call>
-int retryingOnInterrupt(Call call) {
-  int result = 0;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result < 0 ? errno : 0;
-}
 
 void fillIdentity(const struct stat& info, FileIdentity& identity) {
   identity.device = static_cast<std::uint64_t>(info.st_dev);
@@ -53,11 +42,6 @@ void openStandardDescriptors() {
     const int opened = ::open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != fd) ::close(opened);
   }
-}
-
-void ignoreWriteSignals() {
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 ssize_t writeSome(int fd, const void* bytes, std::size_t size) { return ::write(fd, bytes, size); }
@@ -219,14 +203,6 @@ int identityOfName(const char* name, FileIdentity& identity) {
   return 0;
 }
 
-int tryLock(int fd) {
-  return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX | LOCK_NB); });
-}
-
-int lock(int fd) {
-  return retryingOnInterrupt([fd] { return ::flock(fd, LOCK_EX); });
-}
-
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
   got = 0;
   for (;;) {
@@ -260,168 +236,24 @@ void sleepMilliseconds(int milliseconds) {
 
 // ------------------------------------------------------------- take-backs
 
-int takeBack(TakeBack& record) {
-  int error = 0;
-  switch (record.state) {
-    case TakeBack::kRemove: {
-      // Only the file the run created: one put in its place meanwhile,
-      // by a run that is filling it, say, stays.
-      struct stat named {};
-      struct stat created {};
-      if (::lstat(record.path, &named) != 0) {
-        if (errno != ENOENT) error = errno;
-      } else if (::fstat(record.fd, &created) != 0 || (named.st_dev == created.st_dev &&
-                                                       named.st_ino == created.st_ino)) {
-        if (::unlink(record.path) != 0 && errno != ENOENT) error = errno;
-      }
-      break;
-    }
-    case TakeBack::kCutBack: {
-      // A file that did not grow is left alone, its time stamps too.
-      struct stat info {};
-      if (::fstat(record.fd, &info) != 0 || info.st_size != record.size) {
-        if (::ftruncate(record.fd, static_cast<off_t>(record.size)) != 0) error = errno;
-      }
-      break;
-    }
-    default:
-      break;
+int removeCreatedFile(const TakeBack& record) {
+  // Only the file the run created: one put in its place meanwhile, by a run
+  // that is filling it, say, stays.
+  struct stat named {};
+  struct stat created {};
+  if (::lstat(record.path, &named) != 0) return errno == ENOENT ? 0 : errno;
+  if (::fstat(record.fd, &created) == 0 &&
+      (named.st_dev != created.st_dev || named.st_ino != created.st_ino)) {
+    return 0;
   }
-  record.state = TakeBack::kFinished;
-  return error;
+  return ::unlink(record.path) != 0 && errno != ENOENT ? errno : 0;
 }
 
-namespace {
-
-// The signals whose default action ends the process. SIGPIPE and SIGXFSZ
-// are ignored while a conversion runs, so that a failed write is reported.
-constexpr int kEndingSignals[] = {
-    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1,
-    SIGSEGV,   SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-#ifdef SIGPOLL
-    SIGPOLL,
-#endif
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGEMT
-    SIGEMT,
-#endif
-#ifdef SIGLOST
-    SIGLOST,
-#endif
-};
-
-bool isEnding(int signal) {
-  for (const int ending : kEndingSignals) {
-    if (ending == signal) return true;
-  }
-#ifdef SIGRTMIN
-  if (signal >= SIGRTMIN && signal <= SIGRTMAX) return true;
-#endif
-  return false;
-}
-
-// Every ending signal, real-time ones included, as a set.
-sigset_t endingSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : kEndingSignals) sigaddset(&set, signal);
-#ifdef SIGRTMIN
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(&set, signal);
-#endif
-  return set;
-}
-
-constexpr int kMostSignals = 128;
-
-// What the handler needs, set before it can run.
-struct Handling {
-  TakeBack* record = nullptr;
-  std::string_view restored;
-  std::string_view failed;
-  bool installed[kMostSignals] = {};
-  struct sigaction previous[kMostSignals] = {};
-};
-
-Handling handling;
-
-// Room for the handler when the stack itself has overflowed.
-alignas(16) char alternateStack[64 * 1024];
-
-void say(std::string_view text) {
-  [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
-}
-
-extern "C" void onEndingSignal(int signal) {
-  const int savedErrno = errno;
-  if (handling.record != nullptr && handling.record->state != TakeBack::kFinished) {
-    say(takeBack(*handling.record) == 0 ? handling.restored : handling.failed);
-  }
-  // End as the signal would have ended the process, so the shell sees it.
-  ::signal(signal, SIG_DFL);
-  sigset_t unblocked;
-  sigemptyset(&unblocked);
-  sigaddset(&unblocked, signal);
-  ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
-  ::raise(signal);
-  errno = savedErrno;
-}
-
-}  // namespace
-
-EndingSignals::EndingSignals(TakeBack& record, std::string_view restored, std::string_view failed) {
-  handling.record = &record;
-  handling.restored = restored;
-  handling.failed = failed;
-  stack_t stack{};
-  stack.ss_sp = alternateStack;
-  stack.ss_size = sizeof alternateStack;
-  ::sigaltstack(&stack, nullptr);
-  struct sigaction action {};
-  action.sa_handler = onEndingSignal;
-  action.sa_flags = SA_ONSTACK;
-  // One signal at a time: a second one waits until the first is done.
-  action.sa_mask = endingSet();
-  for (int signal = 1; signal < kMostSignals; ++signal) {
-    if (!isEnding(signal)) continue;
-    struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0) continue;
-    // A signal the caller chose to ignore (nohup, a background job) ends
-    // nothing.
-    if (previous.sa_handler == SIG_IGN) continue;
-    if (::sigaction(signal, &action, &handling.previous[signal]) == 0) {
-      handling.installed[signal] = true;
-    }
-  }
-}
-
-EndingSignals::~EndingSignals() {
-  for (int signal = 1; signal < kMostSignals; ++signal) {
-    if (!handling.installed[signal]) continue;
-    ::sigaction(signal, &handling.previous[signal], nullptr);
-    handling.installed[signal] = false;
-  }
-  handling.record = nullptr;
-}
-
-SignalsHeld::SignalsHeld() {
-  static_assert(sizeof(sigset_t) <= sizeof saved_);
-  const sigset_t ending = endingSet();
-  sigset_t previous;
-  ::sigprocmask(SIG_BLOCK, &ending, &previous);
-  std::memcpy(saved_, &previous, sizeof previous);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-SignalsHeld::~SignalsHeld() {
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  sigset_t previous;
-  std::memcpy(&previous, saved_, sizeof previous);
-  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+int cutBackGrownFile(const TakeBack& record) {
+  // A file that did not grow is left alone, its time stamps too.
+  struct stat info {};
+  if (::fstat(record.fd, &info) == 0 && info.st_size == record.size) return 0;
+  return ::ftruncate(record.fd, static_cast<off_t>(record.size)) != 0 ? errno : 0;
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {

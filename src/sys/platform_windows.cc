@@ -300,8 +300,6 @@ int lockWith(int fd, DWORD flags) {
 
 int tryLock(int fd) { return lockWith(fd, LOCKFILE_FAIL_IMMEDIATELY); }
 
-int lock(int fd) { return lockWith(fd, 0); }
-
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
   got = 0;
   const HANDLE handle = handleOf(fd);
@@ -334,40 +332,28 @@ void sleepMilliseconds(int milliseconds) { ::Sleep(static_cast<DWORD>(millisecon
 
 // ------------------------------------------------------------- take-backs
 
-int takeBack(TakeBack& record) {
-  int error = 0;
-  switch (record.state) {
-    case TakeBack::kRemove: {
-      // A handler may run while the stopped main thread holds the heap:
-      // the name is widened into room of its own.
-      static wchar_t wide[32768];
-      const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, record.path, -1, wide,
-                                               static_cast<int>(std::size(wide)));
-      if (length <= 0) {
-        error = ENOENT;
-      } else if (!::DeleteFileW(wide) && ::GetLastError() != ERROR_FILE_NOT_FOUND) {
-        error = lastErrno();
-      }
-      break;
-    }
-    case TakeBack::kCutBack: {
-      // A file that did not grow is left alone, its time stamps too.
-      const HANDLE handle = handleOf(record.fd);
-      LARGE_INTEGER size{};
-      if (!::GetFileSizeEx(handle, &size) || size.QuadPart != record.size) {
-        LARGE_INTEGER end{};
-        end.QuadPart = record.size;
-        if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
-          error = lastErrno();
-        }
-      }
-      break;
-    }
-    default:
-      break;
+int removeCreatedFile(const TakeBack& record) {
+  // A handler may run while the stopped main thread holds the heap: the name
+  // is widened into room of its own.
+  static wchar_t wide[32768];
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, record.path, -1, wide,
+                                           static_cast<int>(std::size(wide)));
+  if (length <= 0) return ENOENT;
+  if (!::DeleteFileW(wide) && ::GetLastError() != ERROR_FILE_NOT_FOUND) return lastErrno();
+  return 0;
+}
+
+int cutBackGrownFile(const TakeBack& record) {
+  // A file that did not grow is left alone, its time stamps too.
+  const HANDLE handle = handleOf(record.fd);
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(handle, &size) && size.QuadPart == record.size) return 0;
+  LARGE_INTEGER end{};
+  end.QuadPart = record.size;
+  if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    return lastErrno();
   }
-  record.state = TakeBack::kFinished;
-  return error;
+  return 0;
 }
 
 namespace {
