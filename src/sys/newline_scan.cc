@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "sys/newline_scan.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -24,10 +25,35 @@ void markPlain(const char* at, std::uint64_t* masks) {
   }
 }
 
-std::uint64_t countPlain(const char* at, const char* end) {
+std::uint64_t countBytewise(const char* at, const char* end) {
   std::uint64_t count = 0;
   for (; at < end; ++at) count += *at == '\n';
   return count;
+}
+
+// Eight bytes at a time, without relying on the compiler to vectorise (as
+// for processors with no vector code here): each newline byte of a word
+// sets the top bit of its lane, and lanes sum up to 255 words before they
+// are added up.
+std::uint64_t countPlain(const char* at, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
+  constexpr std::ptrdiff_t kWordsPerSum = 255;
+  std::uint64_t count = 0;
+  while (end - at >= 8) {
+    const char* sumEnd = at + 8 * std::min(kWordsPerSum, (end - at) / 8);
+    std::uint64_t lanes = 0;
+    for (; at < sumEnd; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a newline was
+      lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
+    }
+    const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
+    count += (pairs * 0x0001000100010001ull) >> 48;
+  }
+  return count + countBytewise(at, end);
 }
 
 #ifdef REFLOOM_X86_VECTORS
@@ -53,7 +79,7 @@ std::uint64_t countSse2(const char* at, const char* end) {
   for (; end - at >= static_cast<std::ptrdiff_t>(kMaskBytes); at += kMaskBytes) {
     count += static_cast<std::uint64_t>(std::popcount(maskSse2(at)));
   }
-  return count + countPlain(at, end);
+  return count + countBytewise(at, end);
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) std::uint64_t maskAvx2(const char* at) {
@@ -74,7 +100,7 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint64_t countAvx2(const char* a
   for (; end - at >= static_cast<std::ptrdiff_t>(kMaskBytes); at += kMaskBytes) {
     count += static_cast<std::uint64_t>(__builtin_popcountll(maskAvx2(at)));
   }
-  return count + countPlain(at, end);
+  return count + countBytewise(at, end);
 }
 
 #endif
