@@ -48,7 +48,7 @@ TEST(CommandLine, HelpAndVersionOptions) {
     const testing::ProcessResult run = testing::runRefloom({help}, dir.path());
     EXPECT_EQ(run.status, 0) << help;
     EXPECT_TRUE(run.out.starts_with(kUsage)) << help;
-    for (const char* option : {"--help", "--version", "--quiet", "--"}) {
+    for (const char* option : {"--help", "--version", "--quiet", "--max-authors N", "--"}) {
       EXPECT_NE(run.out.find(option, kUsage.size()), std::string::npos) << option;
     }
   }

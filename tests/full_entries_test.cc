@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         // data model. The month is a macro; the DT does not matter.
         FullCase{"JournalRecordIsAnArticle", kJournalRecord,
                  entry("article", "smith2003",
-                       {{"author", "{Smith, JA and Lopez-Garcia, M}"},
-                        {"editor", "{Editor, E}"},
-                        {"title", "{Thermal Transport In Thin Films Of Silicon}"},
+                       {{"author", "{Smith, J. A. and Lopez-Garcia, M.}"},
+                        {"editor", "{Editor, E.}"},
+                        {"title", "{Thermal Transport in Thin Films of Silicon}"},
                         {"journal", "{Journal of Applied Physics}"},
                         {"series", "{Series Title}"},
                         {"year", "{2003}"},
@@ -131,14 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{
             "ProceedingsPaperIsInProceedings", kProceedingsRecord,
             entry("inproceedings", "ni2006",
-                  {{"author", "{Ni, T and Schmidt, GS}"},
-                   {"editor", "{Frolich, B and Bowman, D}"},
-                   {"title", "{A Survey Of Large Displays}"},
+                  {{"author", "{Ni, T. and Schmidt, G. S.}"},
+                   {"editor", "{Frolich, B. and Bowman, D.}"},
+                   {"title", "{A Survey of Large Displays}"},
                    {"booktitle", "{IEEE Virtual Reality 2006, Proceedings}"},
                    {"series",
                     "{Proceedings of the IEEE Virtual Reality Annual International Symposium}"},
                    {"year", "{2006}"},
-                   {"pages", "{223--+}"},
+                   {"pages", "{223+}"},
                    {"publisher", "{IEEE}"},
                    {"address", "{New York}"},
                    {"isbn", "{1-4244-0223-9}"},
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
             "PT S\nAU REFFAY, C\nTI T\nSO DESIGNING FOR CHANGE\nSE Computer-Supported Learning\n"
             "DT Proceedings Paper\nPY 2003\nVL 2\nBP 381\nEP 390\nER\n",
             entry("inproceedings", "reffay2003",
-                  {{"author", "{Reffay, C}"},
+                  {{"author", "{Reffay, C.}"},
                    {"title", "{T}"},
                    {"booktitle", "{Designing for Change}"},
                    {"series", "{Computer-Supported Learning}"},
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "SN 1234-5678\nBN 978-1-4725-7374-2; 978-1-4725-7373-5\nPY 2016\nBP 1\nEP 269\n"
                  "UT WOS:000413087300011\nER\n",
                  entry("book", "ferrarello2016",
-                       {{"author", "{Ferrarello, S}"},
+                       {{"author", "{Ferrarello, S.}"},
                         {"title", "{Husserl's Ethics}"},
                         {"series", "{Bloomsbury Studies}"},
                         {"year", "{2016}"},
@@ -175,14 +175,14 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"SeriesVolumeWithoutTypeOrPagesIsABook",
                  "PT S\nAU BROWN, D\nTI A VOLUME\nSO A VOLUME\nPY 2001\nER\n",
                  entry("book", "brown2001",
-                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
+                       {{"author", "{Brown, D.}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
         FullCase{"BookChapterIsInCollection",
                  "PT B\nAU HARDING, B\nBE Harding, B\n   Kelly, MR\nTI INTRODUCTION\n"
                  "SO EARLY PHENOMENOLOGY\nDT Editorial Material; Book Chapter\nPU BLOOMSBURY\n"
                  "PY 2016\nBP 1\nEP 10\nER\n",
                  entry("incollection", "harding2016",
-                       {{"author", "{Harding, B}"},
-                        {"editor", "{Harding, B and Kelly, MR}"},
+                       {{"author", "{Harding, B.}"},
+                        {"editor", "{Harding, B. and Kelly, M. R.}"},
                         {"title", "{Introduction}"},
                         {"booktitle", "{Early Phenomenology}"},
                         {"year", "{2016}"},
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT S\nAU LOFFING, J\nTI SGK KINASES\nSO ANNUAL REVIEW OF PHYSIOLOGY\n"
                  "SE Annual Review of Physiology\nDT Review\nPY 2006\nVL 68\nBP 461\nEP 490\nER\n",
                  entry("incollection", "loffing2006",
-                       {{"author", "{Loffing, J}"},
+                       {{"author", "{Loffing, J.}"},
                         {"title", "{Sgk Kinases}"},
                         {"booktitle", "{Annual Review of Physiology}"},
                         {"series", "{Annual Review of Physiology}"},
@@ -204,13 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT P\nAU INVENTOR, A\nTI A DEVICE\nSO US PATENT 1234567\nPY 2010\nVL 3\n"
                  "BP 1\nPU ACME\nBN 978-1-4725-7374-2\nSN 1234-5678\nDI 10.1/x\nER\n",
                  entry("misc", "inventor2010",
-                       {{"author", "{Inventor, A}"},
+                       {{"author", "{Inventor, A.}"},
                         {"title", "{A Device}"},
                         {"howpublished", "{Us Patent 1234567}"},
                         {"year", "{2010}"},
                         {"doi", "{10.1/x}"}})},
         FullCase{"ShortTypeLineIsMisc", "PT\nAU SMITH, J\nTI T\nER\n",
-                 entry("misc", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})}),
+                 entry("misc", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,14 +245,14 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"AuthorsWinOverTheGroupAuthor",
                  "PT J\nAU AAD, G\nCA ATLAS Collaboration\nTI T\nPY 2020\nER\n",
                  entry("article", "aad2020",
-                       {{"author", "{Aad, G}"}, {"title", "{T}"}, {"year", "{2020}"}})},
+                       {{"author", "{Aad, G.}"}, {"title", "{T}"}, {"year", "{2020}"}})},
         // Without author or group author the first editor names the key,
         // then the title's first word.
         FullCase{
             "EditedBookIsKnownByItsFirstEditor",
             "PT B\nBE Jung, HY\n   Embree, L\nTI POLITICAL PHENOMENOLOGY\nDT Book\nPY 2016\nER\n",
             entry("book", "jung2016",
-                  {{"editor", "{Jung, HY and Embree, L}"},
+                  {{"editor", "{Jung, H. Y. and Embree, L.}"},
                    {"title", "{Political Phenomenology}"},
                    {"year", "{2016}"}})},
         // Whether a title is written is judged on it as the export gives
@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"TitleOfControlBytesAloneIsWrittenEmpty",
                  "PT J\nAU SMITH, J\nTI \x01\x02\nPY 2020\nER\n",
                  entry("article", "smith2020",
-                       {{"author", "{Smith, J}"}, {"title", "{}"}, {"year", "{2020}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{}"}, {"year", "{2020}"}})},
         FullCase{
             "TitleOfControlBytesAloneStillGivesAnEntry", "PT J\nTI \x7f\nSO J\nPY 2016\nER\n",
             entry("article", "2016", {{"title", "{}"}, {"journal", "{J}"}, {"year", "{2016}"}})},
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         // apostrophe, complete ones as the default run's.
         FullCase{"KeyLosesTheApostrophe", "PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n",
                  entry("article", "obrien2009",
-                       {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
+                       {{"author", "{O'Brien, K.}"}, {"title", "{T}"}, {"year", "{2009}"}})}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,45 +285,45 @@ INSTANTIATE_TEST_SUITE_P(
         // in the entry and in the key.
         FullCase{"EarlyAccessDateGivesTheYear", "PT J\nAU SMITH, J\nTI T\nEA AUG 2021\nER\n",
                  entry("article", "smith2021",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"year", "{2021}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"year", "{2021}"}})},
         FullCase{"EarlyAccessYearWinsOverTheDate",
                  "PT J\nAU SMITH, J\nTI T\nEA DEC 2020\nEY 2021\nER\n",
                  entry("article", "smith2021",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"year", "{2021}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"year", "{2021}"}})},
         FullCase{"PublicationYearWinsOverEarlyAccess",
                  "PT J\nAU SMITH, J\nTI T\nEA DEC 2020\nPY 2022\nER\n",
                  entry("article", "smith2022",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"year", "{2022}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"year", "{2022}"}})},
         FullCase{"MonthRangeGivesItsFirstMonth", "PT J\nAU SMITH, J\nTI T\nPD JAN-FEB\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"month", "jan"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"month", "jan"}})},
         FullCase{"SeasonGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD SPR\nER\n",
-                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+                 entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         FullCase{"DateStartingWithTheYearGivesTheMonthAfterIt",
                  "PT J\nAU SMITH, J\nTI T\nPD 2021 SEP 23\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"month", "sep"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"month", "sep"}})},
         FullCase{"YearAloneGivesNoMonth", "PT J\nAU SMITH, J\nTI T\nPD 2021\nER\n",
-                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+                 entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         // The article number stands in for the first page in any journal,
         // and only when there is no first page.
         FullCase{"ArticleNumberInAnyJournal",
                  "PT J\nAU SMITH, J\nTI T\nSO PLOS ONE\nAR e0123456\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"journal", "{Plos One}"},
                         {"pages", "{e0123456}"}})},
         FullCase{"FirstPageWinsOverTheArticleNumber",
                  "PT J\nAU SMITH, J\nTI T\nAR 7\nBP 10\nEP 12\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
         // A book part without SO is known by its series subtitle, or by its
         // series title.
         FullCase{"BookTitleFromTheSeriesSubtitle",
                  "PT C\nAU SMITH, J\nTI T\nSE SERIES\nBS Subtitle\nER\n",
                  entry("inproceedings", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"booktitle", "{Subtitle}"},
                         {"series", "{Series}"}})},
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT B\nAU SMITH, J\nTI T\nSE Lecture Notes\n   in Physics\nDT Article; Book "
                  "Chapter\nBP 1\nER\n",
                  entry("incollection", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"booktitle", "{Lecture Notes in Physics}"},
                         {"series", "{Lecture Notes in Physics}"},
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT J\nAU SMITH, J\nTI T\nDI 10.1/first\nLA English\nDI 10.1/second\n"
                  "LA German\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"doi", "{10.1/second}"},
                         {"language", "{German}"}})},
@@ -350,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "PT J\nAU SMITH, J\nTI T\nDI 10.5840/bjp2016814        \n          \n"
                  "SN 0021-8979  \nUT WOS:1 \nPG 10\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"issn", "{0021-8979}"},
                         {"doi", "{10.5840/bjp2016814}"},
@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"NewFieldsAreEscaped",
                  "PT B\nAU SMITH, J\nTI T\nDT Book\nPU R&D Press {X}\nPI A_b\nER\n",
                  entry("book", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"publisher", "{R{\\&}D Press {\\textbraceleft}X{\\textbraceright}}"},
                         {"address", "{A{\\_}b}"}})},
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"OtherTagsAreSkipped",
                  "PT J\nAU SMITH, J\nC1 [Smith, J] Univ X.\n   [Doe, B] Univ Y.\nCR REF ONE\n"
                  "   REF TWO\nGA AB1CD\nLI X\nUI 3\nTI T\nU1 3\nER\n",
-                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})}),
+                 entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})}),
     [](const auto& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -382,7 +382,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"title", "{T}"},
                         {"year", "{2003}"}})},
         FullCase{"AfInCapitalsLeavesAu", "PT J\nAU SMITH, J\nAF SMITH, JOHN\nTI T\nER\n",
-                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+                 entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         // A third comma part is a suffix, which BibTeX wants second, or a
         // given name.
         FullCase{
@@ -404,10 +404,10 @@ INSTANTIATE_TEST_SUITE_P(
             "BookAuthorsInCapitalsWithoutAu",
             "PT B\nBA RICOEUR, P\nBF RICOEUR, P\nTI HERMENEUTICS\nDT Book\nPY 2016\nER\n",
             entry("book", "hermeneutics2016",
-                  {{"author", "{Ricoeur, P}"}, {"title", "{Hermeneutics}"}, {"year", "{2016}"}})},
+                  {{"author", "{Ricoeur, P.}"}, {"title", "{Hermeneutics}"}, {"year", "{2016}"}})},
         FullCase{"AuWinsOverBookAuthors",
                  "PT B\nAU SMITH, J\nBA RICOEUR, P\nBF Ricoeur, Paul\nTI T\nDT Book\nER\n",
-                 entry("book", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+                 entry("book", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         // A title in its own case keeps its capitals in braces and is
         // escaped; one in capitals takes the title rule and no braces.
         FullCase{
@@ -415,26 +415,26 @@ INSTANTIATE_TEST_SUITE_P(
             "PT J\nAU SMITH, J\nTI Joint RIS Optimization for (MU-MIMO) Systems & 50% "
             "CoPt\nER\n",
             entry("article", "smith",
-                  {{"author", "{Smith, J}"},
+                  {{"author", "{Smith, J.}"},
                    {"title",
                     "{Joint {RIS} Optimization for ({MU-MIMO}) Systems {\\&} 50{\\%} {CoPt}}"}})},
         FullCase{"TitleInCapitalsTakesTheTitleRule",
                  "PT J\nAU SMITH, J\nTI RIS & MU-MIMO AT 50%\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{Ris {\\&} Mu-Mimo At 50{\\%}}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{Ris {\\&} Mu-Mimo at 50{\\%}}"}})},
         // Names in capitals take the case a person writes, acronyms as JI
         // spells them; JI itself is the article's shortjournal, escaped.
         FullCase{"JournalNamedAsItsAbbreviationSpellsIt",
                  "PT J\nAU SMITH, J\nTI T\nSO PLOS ONE & ACS NANO\nJI PLoS One & ACS_Nano\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"journal", "{PLoS One {\\&} ACS Nano}"},
                         {"shortjournal", "{PLoS One {\\&} ACS{\\_}Nano}"}})},
         FullCase{"OnlyArticlesHoldAShortJournal",
                  "PT C\nAU SMITH, J\nTI T\nSO PROC OF THE IEEE CONF\nJI P IEEE C\nER\n",
                  entry("inproceedings", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"booktitle", "{Proc of the IEEE Conf}"}})},
         // The doi as a link: only { } \ % # ^ and the space encoded, no TeX
@@ -442,28 +442,53 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"DoiIsWrittenAsALink",
                  "PT J\nAU SMITH, J\nTI T\nDI 10.1002/(SICI)_1%{x}\\#a b&c~d^e$\x01\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"doi", "{10.1002/(SICI)_1%25%7Bx%7D%5C%23a%20b&c~d%5Ee$}"}})},
         // Pages from the page span when there is no first page; a range's
         // hyphen doubled.
         FullCase{"PageSpanGivesThePages", "PT J\nAU SMITH, J\nTI T\nPS 253-260\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{253--260}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{253--260}"}})},
+        // AF spelt in ASCII takes the accents of AU where the surnames agree
+        // once folded; the key still comes from AU.
+        FullCase{"FullNamesTakeTheAccentsOfAu",
+                 "PT J\nAU Bj\xC3\xB6rnson, E\n   DEMIR, \xC3\x96T\n   M\xC3\xBCller, J\n"
+                 "AF Bjornson, Emil\n   Demir, Ozlem Tugfe\n   Mueller, Johann\nTI T\nER\n",
+                 entry("article", "bjornson",
+                       {{"author",
+                         "{Bj{\\relax{}\xC3\xB6}rnson, Emil and Demir, {\\relax{}\xC3\x96}zlem Tugfe and "
+                         "Mueller, Johann}"},
+                        {"title", "{T}"}})},
+        // An end page "+" (and later pages) follows the first page; a "+"
+        // within an end page is a page like any other.
+        FullCase{"EndPagePlusFollowsTheFirstPage", "PT J\nAU SMITH, J\nTI T\nBP 3\nEP +\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{3+}"}})},
+        FullCase{"EndPagePlusPaddedFollowsTheFirstPage",
+                 "PT J\nAU SMITH, J\nTI T\nBP S12\nEP + \nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{S12+}"}})},
+        FullCase{"EndPageHoldingAPlusIsARange", "PT J\nAU SMITH, J\nTI T\nBP 3\nEP 5+\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{3--5+}"}})},
+        FullCase{"EndPagePlusWithoutAFirstPage", "PT J\nAU SMITH, J\nTI T\nEP +\nPS 170\nER\n",
+                 entry("article", "smith",
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{170}"}})},
         FullCase{"OnePageSpan", "PT J\nAU SMITH, J\nTI T\nPS 170\nAR 9\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{170}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{170}"}})},
         FullCase{"FirstPageWinsOverThePageSpan",
                  "PT J\nAU SMITH, J\nTI T\nBP 10\nEP 12\nPS 253-260\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{10--12}"}})},
         // English, in any case and padding, is not written; other languages
         // are, a ";" list as biblatex's list.
         FullCase{"EnglishIsNotWritten", "PT J\nAU SMITH, J\nTI T\nLA  eNGLISH \t\nER\n",
-                 entry("article", "smith", {{"author", "{Smith, J}"}, {"title", "{T}"}})},
+                 entry("article", "smith", {{"author", "{Smith, J.}"}, {"title", "{T}"}})},
         FullCase{"OtherLanguagesAreWritten", "PT J\nAU SMITH, J\nTI T\nLA English; French\nER\n",
                  entry("article", "smith",
-                       {{"author", "{Smith, J}"},
+                       {{"author", "{Smith, J.}"},
                         {"title", "{T}"},
                         {"language", "{English and French}"}})},
         // A language biblatex cannot take is left out; the rest of the entry
@@ -471,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"LanguageWithOtherBytesIsLeftOut",
                  "PT J\nAU SMITH, J\nTI T\nLA German & French\nPY 2001\nER\n",
                  entry("article", "smith2001",
-                       {{"author", "{Smith, J}"}, {"title", "{T}"}, {"year", "{2001}"}})}),
+                       {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"year", "{2001}"}})}),
     [](const auto& info) { return info.param.name; });
 
 // Records with neither author, group author nor title are listed but not
@@ -484,9 +509,9 @@ TEST(FullRun, ListsEveryRecordAndWarnsAboutTheOnesNotWritten) {
   EXPECT_EQ(run.console, testing::header() + "\nbrown2001a\n2001\nbrown2001b\n");
   EXPECT_EQ(run.entries,
             entry("book", "brown2001a",
-                  {{"author", "{Brown, D}"}, {"title", "{Book}"}, {"year", "{2001}"}}) +
+                  {{"author", "{Brown, D.}"}, {"title", "{Book}"}, {"year", "{2001}"}}) +
                 entry("misc", "brown2001b",
-                      {{"author", "{Brown, D}"}, {"title", "{Patent}"}, {"year", "{2001}"}}));
+                      {{"author", "{Brown, D.}"}, {"title", "{Patent}"}, {"year", "{2001}"}}));
   EXPECT_EQ(run.warnings,
             "refloom: warning: in.txt: line 10: record without an author (AU), group author "
             "(CA, GP) or title (TI) is not written\n");
@@ -501,7 +526,7 @@ TEST(FullRun, KeysTakenInTheOutputMoveOn) {
       testing::convertFull(testing::exportOf("PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n"), inFile);
   EXPECT_EQ(run.console, testing::header() + "\nobrien2009a\n");
   EXPECT_EQ(run.entries, entry("article", "obrien2009a",
-                               {{"author", "{O'Brien, K}"}, {"title", "{T}"}, {"year", "{2009}"}}));
+                               {{"author", "{O'Brien, K.}"}, {"title", "{T}"}, {"year", "{2009}"}}));
   EXPECT_EQ(
       run.warnings,
       "refloom: warning: key obrien2009 is already in out.bib; the new entry is obrien2009a\n");
@@ -565,11 +590,11 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"BookWithBlankTypeIsABook",
                  "PT B\nAU BROWN, D\nTI A VOLUME\nDT    \nPY 2001\nER\n",
                  entry("book", "brown2001",
-                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
+                       {{"author", "{Brown, D.}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})},
         FullCase{"SeriesVolumeWithTabTypeIsABook",
                  "PT S\nAU BROWN, D\nTI A VOLUME\nDT \t \nPY 2001\nER\n",
                  entry("book", "brown2001",
-                       {{"author", "{Brown, D}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})}),
+                       {{"author", "{Brown, D.}"}, {"title", "{A Volume}"}, {"year", "{2001}"}})}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -232,7 +232,8 @@ endforeach()
 
 # What a reader sees of the complete entries of each real export, compared
 # with its records (latex_full_reading_check.sh): title capitals, the case
-# of journal and book names, AF's given names, the printed DOIs.
+# of journal and book names, AF's given names with AU's accents, initials
+# with full stops, LaTeX's quotes, pages "3+", the printed DOIs.
 if(refloom_latex_exports)
   foreach(export_file IN LISTS refloom_latex_exports)
     get_filename_component(export_stem ${export_file} NAME_WE)
@@ -343,3 +344,12 @@ foreach(style plain plainnat biblatex)
                    ${REFLOOM_REAL_DATA_DIR}/wos-clarivate-2025-nonascii-95.txt ${style})
   refloom_latex_test_properties(latex.ascii_keys.${style} ${style})
 endforeach()
+
+# The ATLAS papers of about 2,850 authors each, with --max-authors 10 in both
+# runs: pdflatex with biblatex and biber prints them with "et al."; only
+# the √ of their titles is an error of pdflatex's.
+add_test(NAME latex.max_authors
+         COMMAND bash ${refloom_latex_scripts}/latex_max_authors_check.sh $<TARGET_FILE:refloom>
+                 ${REFLOOM_REAL_DATA_DIR}/wos-clarivate-2025-nonascii-95.txt 10
+                 "Unicode character √ \\(U\\+221A\\)")
+refloom_latex_test_properties(latex.max_authors biblatex-pdflatex)

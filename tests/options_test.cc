@@ -28,6 +28,8 @@ struct OptionCase {
   std::string unknown = "";
   bool full = false;
   bool ascii = false;
+  std::size_t maxAuthors = 0;
+  std::string invalid = "";
 };
 
 TEST(ParseOptions, Table) {
@@ -57,6 +59,25 @@ TEST(ParseOptions, Table) {
       {{"-f"}, Action::kUsage, {}, false, "", true},
       {{"-ff", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-ff"},
       {{"--Full", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "--Full"},
+      // --max-authors takes the next argument, whatever it is, or its value
+      // after '='; the first bad value is reported, after an unknown option.
+      {{"--max-authors", "10", "in.txt"}, Action::kConvert, {"in.txt"}, false, "", false, false, 10},
+      {{"in.txt", "--max-authors=3"}, Action::kConvert, {"in.txt"}, false, "", false, false, 3},
+      {{"--max-authors", "-q", "in.txt"}, Action::kInvalidValue, {"in.txt"}, false, "", false, false, 0,
+       "--max-authors needs a whole number of 1 or more"},
+      {{"--max-authors", "0", "--max-authors", "2", "in.txt"}, Action::kInvalidValue, {"in.txt"},
+       false, "", false, false, 2, "--max-authors needs a whole number of 1 or more"},
+      {{"--max-authors", "99999999999999999999999", "in.txt"}, Action::kConvert, {"in.txt"}, false,
+       "", false, false, static_cast<std::size_t>(-1)},
+      {{"in.txt", "--max-authors"}, Action::kInvalidValue, {"in.txt"}, false, "", false, false, 0,
+       "--max-authors needs a whole number of 1 or more"},
+      {{"--max-authors", "x", "--bogus", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false,
+       "--bogus", false, false, 0, "--max-authors needs a whole number of 1 or more"},
+      {{"--max-authors", "x", "-h"}, Action::kHelp, {}, false, "", false, false, 0,
+       "--max-authors needs a whole number of 1 or more"},
+      {{"--max-authorsx=3", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false,
+       "--max-authorsx=3"},
+      {{"--", "--max-authors", "3"}, Action::kConvert, {"--max-authors", "3"}},
       // --ascii, with or without --full; it has no short name.
       {{"--ascii", "in.txt"}, Action::kConvert, {"in.txt"}, false, "", false, true},
       {{"in.txt", "-f", "--ascii"}, Action::kConvert, {"in.txt"}, false, "", true, true},
@@ -74,6 +95,8 @@ TEST(ParseOptions, Table) {
     EXPECT_EQ(options.quiet, c.quiet);
     EXPECT_EQ(options.unknownOption, c.unknown);
     EXPECT_EQ(options.full, c.full);
+    EXPECT_EQ(options.maxAuthors, c.maxAuthors);
+    EXPECT_EQ(options.invalidValue, c.invalid);
     EXPECT_EQ(options.ascii, c.ascii);
   }
 }

@@ -127,6 +127,73 @@ TEST(TitleCapitals, EscapesTheBytesInsideAndOutsideTheBraces) {
   });
 }
 
+// Words of a capital and a digit, and ions, which a style would lower in a
+// title-case title; in sentence case every capital is braced anyway.
+TEST(TitleCapitals, BracesWordsOfACapitalAndADigitOrACharge) {
+  expectAll({
+      {"title case", "Binding of Ca2+ and CO2 to Membrane Proteins",
+       "Binding of {Ca2+} and {CO2} to Membrane Proteins"},
+      {"sentence case", "Binding of Ca2+ and CO2 to proteins in water",
+       "Binding of {Ca2+} and {CO2} to proteins in water"},
+      {"a phase, an ion and a virus", "The L1(0) Phase, Kr+ Ions and Covid-19 Today",
+       "The {L1(0)} Phase, {Kr+} Ions and {Covid-19} Today"},
+      {"an anion, end punctuation outside", "Uptake of Cl- by Plant Roots (Ca2+), Revisited",
+       "Uptake of {Cl-} by Plant Roots ({Ca2+}), Revisited"},
+      // Near misses: no capital, no digit or sign, a sign after no letter.
+      {"a word without a capital", "The Role of ions+ and h2o in Water Films",
+       "The Role of ions+ and h2o in Water Films"},
+      {"a compound cut short is no ion", "Oil-, Perfume-, and Pollen-Gathering Bees in Brazil",
+       "Oil-, Perfume-, and Pollen-Gathering Bees in Brazil"},
+      {"an ion among them", "Pre- and Post-Loading of OH- and NO3- in Water Films",
+       "Pre- and Post-Loading of {OH-} and {NO3-} in Water Films"},
+      {"a lone sign", "Costs + Gains - Losses in Water Films",
+       "Costs + Gains - Losses in Water Films"},
+  });
+}
+
+TEST(TexQuotes, OpeningAtAWordsStartClosingElsewhere) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"Awareness Inside\" of Teams", "``Awareness Inside'' of Teams"},
+      {"The \"so-called\" effect", "The ``so-called'' effect"},
+      {"They said \"no\"", "They said ``no''"},
+      {"A study (\"quoted\") here", "A study (``quoted'') here"},
+      {"A 5\" disk", "A 5'' disk"},
+      {"No quotes", "No quotes"},
+      {"\"", "``"},
+  };
+  for (const auto& [title, want] : cases) {
+    std::string written = title;
+    writeTexQuotes(written);
+    EXPECT_EQ(written, want) << title;
+  }
+}
+
+// A title in capitals after the title rule: the function words of journal
+// names lowered, known names in their own form.
+TEST(TitleInCapitals, FunctionWordsLoweredKnownNamesKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Characterization Of Rna In The Cell: The Role Of Dna",
+       "Characterization of Rna in the Cell: The Role of Dna"},
+      {"The Art Of War", "The Art of War"},
+      {"A Survey On Pumps For The Ieee Of (The) Usa",
+       "A Survey on Pumps for the {IEEE} of (the) {USA}"},
+      {"From Acm To Gmbh, With And By An At", "From {ACM} to {GmbH}, with and by an at"},
+      {"Work: A Study Of Cost: An Essay", "Work: A Study of Cost: An Essay"},
+      {"Is Love A Gift? A Study. On Love!", "Is Love a Gift? A Study. On Love!"},
+      // Two-letter forms of the table are words or symbols here.
+      {"Labor As A Foundation Of Ag Films In The Uk", "Labor As a Foundation of Ag Films in the Uk"},
+      {"Of", "Of"},
+      {"Scarabaeinae Of Theodor", "Scarabaeinae of Theodor"},
+      {"100% Of Ris", "100{\\%} of Ris"},
+      {"", ""},
+  };
+  for (const auto& [title, want] : cases) {
+    std::string written = "an earlier, longer title";
+    titleInCapitals(title, written);
+    EXPECT_EQ(written, want) << title;
+  }
+}
+
 TEST(TitleCapitals, OwnCaseMeansALowerCaseAsciiLetter) {
   EXPECT_TRUE(hasOwnCase("Joint RIS design"));
   EXPECT_FALSE(hasOwnCase("JOINT RIS DESIGN"));

@@ -192,7 +192,9 @@ int failRun(OutputTransaction& output, RunSinks& sinks, const Failure& failure) 
 std::optional<Failure> appendEntries(InputStream& in, OutputTransaction& output, RunSinks& sinks,
                                      const std::string& inputName, const Options& options) {
   RunSetting setting;
-  if (options.full) setting.profile = &kFullProfile;
+  Profile profile = options.full ? kFullProfile : kDefaultProfile;
+  profile.choices.maxNames = options.maxAuthors;
+  setting.profile = &profile;
   setting.ascii = options.ascii;
   KeySet keysInOutput;
   // Only a profile that writes no paper twice needs the output's papers.
@@ -303,6 +305,8 @@ int runRefloom(int argc, char** argv) {
       return usage(2);
     case Options::Action::kUnknownOption:
       return complain({"unknown option '", options.unknownOption, "' (see refloom --help)"}, 2);
+    case Options::Action::kInvalidValue:
+      return complain({options.invalidValue, " (see refloom --help)"}, 2);
     case Options::Action::kConvert:
       break;
   }

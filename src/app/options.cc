@@ -3,6 +3,8 @@
 #include "app/options.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,13 +13,17 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kEndOfOptions };
+enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kEndOfOptions };
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
   std::string_view longName;
   std::string_view help;  // its line in --help
   Effect effect;
+  // What --help calls the value the option takes; empty when it takes none.
+  std::string_view valueName = {};
+  // What the complaint about a value it does not take says it needs.
+  std::string_view valueNeeds = {};
 };
 
 // Every option refloom knows, in the order --help lists them.
@@ -27,6 +33,8 @@ constexpr OptionRow kOptionTable[] = {
     {"-q", "--quiet", "print no warnings on standard error", Effect::kQuiet},
     {"-f", "--full", "write complete entries of every record type (doi, ISBN, ...)", Effect::kFull},
     {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
+    {"", "--max-authors", "write N names of each name list, then \"and others\"",
+     Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
@@ -39,6 +47,7 @@ std::string makeOptionsHelp() {
     std::string names = "   ";
     if (!row.shortName.empty()) names.append(row.shortName).append(", ");
     names.append(row.longName);
+    if (!row.valueName.empty()) names.append(" ").append(row.valueName);
     names.resize(std::max(names.size() + 1, kNamesWidth + 3), ' ');
     text.append(names).append(row.help).append("\n");
   }
@@ -46,13 +55,35 @@ std::string makeOptionsHelp() {
   return text;
 }
 
-const OptionRow* findOption(std::string_view argument) {
+// The row of `argument`; an option that takes a value may be given it after
+// '=' ("--max-authors=10"), which `value` then holds.
+const OptionRow* findOption(std::string_view argument, std::optional<std::string_view>& value) {
   for (const OptionRow& row : kOptionTable) {
     if (argument == row.longName || (!row.shortName.empty() && argument == row.shortName)) {
       return &row;
     }
+    const bool joinedValue = !row.valueName.empty() && argument.starts_with(row.longName) &&
+                             argument.size() > row.longName.size() &&
+                             argument[row.longName.size()] == '=';
+    if (joinedValue) {
+      value = argument.substr(row.longName.size() + 1);
+      return &row;
+    }
   }
   return nullptr;
+}
+
+// A whole number of 1 or more, written in decimal digits alone; 0 for any
+// other text. A number too large to hold is as good as the largest.
+std::size_t positiveWholeNumber(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
+  std::size_t number = 0;
+  for (const char digit : text) {
+    const auto value = static_cast<std::size_t>(digit - '0');
+    number = number > (kLargest - value) / 10 ? kLargest : number * 10 + value;
+  }
+  return number;
 }
 
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
@@ -71,11 +102,14 @@ Options parseOptions(int argc, const char* const* argv) {
       options.operands.emplace_back(argument);
       continue;
     }
-    const OptionRow* option = findOption(argument);
+    std::optional<std::string_view> value;
+    const OptionRow* option = findOption(argument, value);
     if (option == nullptr) {
       if (options.unknownOption.empty()) options.unknownOption = argument;
       continue;
     }
+    // A value not joined with '=' is the next argument, whatever it holds.
+    if (!option->valueName.empty() && !value && i + 1 < argc) value = argv[++i];
     switch (option->effect) {
       case Effect::kHelp:
       case Effect::kVersion:
@@ -94,6 +128,13 @@ Options parseOptions(int argc, const char* const* argv) {
       case Effect::kAscii:
         options.ascii = true;
         break;
+      case Effect::kMaxAuthors:
+        options.maxAuthors = positiveWholeNumber(value.value_or(""));
+        if (options.maxAuthors == 0 && options.invalidValue.empty()) {
+          options.invalidValue = std::string(option->longName) + " needs " +
+                                 std::string(option->valueNeeds);
+        }
+        break;
       case Effect::kEndOfOptions:
         optionsEnded = true;
         break;
@@ -103,6 +144,8 @@ Options parseOptions(int argc, const char* const* argv) {
     options.action = information;
   } else if (!options.unknownOption.empty()) {
     options.action = Options::Action::kUnknownOption;
+  } else if (!options.invalidValue.empty()) {
+    options.action = Options::Action::kInvalidValue;
   } else if (options.operands.empty()) {
     options.action = Options::Action::kUsage;
   }

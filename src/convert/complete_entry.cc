@@ -52,46 +52,46 @@ void takeKeySurname(std::string_view shortNames, std::string& key) {
 }
 
 // The author field: AF's names when they are in full form (hold a
-// lower-case letter), else AU's as the default run takes them; a record
-// without either takes its book authors likewise, BF over BA. The surname
-// for the key comes from AU as in the default run, and for a record without
-// AU from its other names or its title (before the title changes).
-void takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record) {
+// lower-case letter), with AU's accents, else AU's with initials written
+// with full stops; a record without either takes its book authors likewise,
+// BF over BA. At most `maxNames` names (0: all). The surname for the key
+// comes from AU as in the default run, and for a record without AU from its
+// other names or its title (before the title changes). Returns whether
+// names were left out.
+bool takeAuthorsAndKeySurname(const RawRecord& raw, ArticleRecord& record, std::size_t maxNames) {
   const std::string_view shortNames = raw[Slot::kAuthors];
   const std::string_view fullNames = raw[Slot::kFullAuthors];
-  if (ascii::holdsLower(fullNames)) {
-    fullFormNames(fullNames, record.author);
+  const bool inFullForm = ascii::holdsLower(fullNames);
+  if (inFullForm || !shortNames.empty()) {
+    const bool cut = inFullForm ? fullFormNames(fullNames, record.author, shortNames, maxNames)
+                                : shortFormNames(shortNames, record.author, maxNames);
     if (shortNames.empty()) {
       record.key.assign(surnameWithoutAuthor(raw, record.title));
     } else {
       takeKeySurname(shortNames, record.key);
     }
-    return;
-  }
-  takeAuthorNames(shortNames, record.author);
-  if (!record.author.empty()) {
-    record.key.assign(firstAuthorSurname(record.author));
-    return;
+    return cut;
   }
   record.key.assign(surnameWithoutAuthor(raw, record.title));
+  const std::string_view bookShortNames = raw[Slot::kBookAuthors];
   if (ascii::holdsLower(raw[Slot::kBookFullAuthors])) {
-    fullFormNames(raw[Slot::kBookFullAuthors], record.author);
-  } else {
-    takeAuthorNames(raw[Slot::kBookAuthors], record.author);
+    return fullFormNames(raw[Slot::kBookFullAuthors], record.author, bookShortNames, maxNames);
   }
+  return shortFormNames(bookShortNames, record.author, maxNames);
 }
 
-// The title as written: a title in its own case with braces around the
-// capitals a style would lower; one in capitals by the title rule. Either
-// comes escaped.
+// The title as written, with LaTeX's quotes: a title in its own case with
+// braces around the capitals a style would lower; one in capitals by the
+// title rule, with the function words of journal names. Either comes
+// escaped.
 void protectTitle(ArticleRecord& record) {
+  writeTexQuotes(record.title);
   if (hasOwnCase(record.title)) {
     protectedTitle(record.title, record.writtenTitle);
     return;
   }
   smartToLowerAfterFirst(record.title);
-  record.writtenTitle.clear();
-  appendEscaped(record.writtenTitle, record.title);
+  titleInCapitals(record.title, record.writtenTitle);
 }
 
 // Journal, book, series, publisher and place names in the case a person
@@ -118,9 +118,15 @@ void prefetchNames(const RawRecord& raw) {
   }
 }
 
-// The pages: BP and EP, else the page span, else the article number.
+// The pages: BP and EP, else the page span, else the article number. An end
+// page "+" (the export's "and later pages") follows the first page: "3+".
 void takeCompletePages(RawRecord& raw, ArticleRecord& record) {
-  takePages(raw[Slot::kBeginPage], raw[Slot::kEndPage], record.pages);
+  const std::string_view endPage = raw[Slot::kEndPage];
+  if (withoutTrailingBlanks(endPage) == "+" && !raw[Slot::kBeginPage].empty()) {
+    record.pages.assign(raw[Slot::kBeginPage]).push_back('+');
+    return;
+  }
+  takePages(raw[Slot::kBeginPage], endPage, record.pages);
   if (record.pages.empty()) record.pages = pagesOfSpan(raw[Slot::kPageSpan]);
   if (record.pages.empty()) {
     record.pages.assign(withoutTrailingBlanks(raw[Slot::kArticleNumber]));
@@ -128,7 +134,7 @@ void takeCompletePages(RawRecord& raw, ArticleRecord& record) {
 }
 
 // The entry type and the fields that only complete entries hold.
-void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
+void takeCompleteFields(RawRecord& raw, ArticleRecord& record, std::size_t maxNames) {
   const bool hasPageTags = !raw[Slot::kBeginPage].empty() || !raw[Slot::kEndPage].empty() ||
                            !withoutTrailingBlanks(raw[Slot::kArticleNumber]).empty() ||
                            !withoutTrailingBlanks(raw[Slot::kPageSpan]).empty();
@@ -145,7 +151,7 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
     const std::string_view bookSeries = raw[Slot::kBookSeriesTitle];
     record.journal.assign(bookSeries.empty() ? raw[Slot::kSeries] : bookSeries);
   }
-  record.editor.swap(raw[Slot::kEditors]);
+  record.editor = editorNames(raw[Slot::kEditors], maxNames);
   record.series.swap(raw[Slot::kSeries]);
   record.publisher.swap(raw[Slot::kPublisher]);
   record.address.swap(raw[Slot::kPublisherCity]);
@@ -162,17 +168,31 @@ void takeCompleteFields(RawRecord& raw, ArticleRecord& record) {
   }
 }
 
+// A list of authors cut short keeps the record's group author (CA) in front
+// of its names, as the paper is known by it: the whole field is then the
+// group author's value (escaped, braced names).
+void putGroupAuthorInFront(const RawRecord& raw, ArticleRecord& record) {
+  std::string names = bracedNames(raw[Slot::kGroupAuthors]);
+  if (names.empty()) return;
+  names.append(" and ");
+  appendEscaped(names, record.author, EscapeStyle::kName);
+  record.groupAuthor.swap(names);
+  record.author.clear();
+}
+
 }  // namespace
 
-void buildCompleteEntry(RawRecord& raw, ArticleRecord& record) {
+void buildCompleteEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices) {
   prefetchNames(raw);
   takeCompletePages(raw, record);
   takeKeywords(raw, record.keywords);
   takeSharedValues(raw, record);
-  takeAuthorsAndKeySurname(raw, record);  // the key is formed once the year is known
+  // the key is formed once the year is known
+  const bool namesCut = takeAuthorsAndKeySurname(raw, record, choices.maxNames);
   smartToLowerAfterFirst(record.keywords);
   protectTitle(record);
-  takeCompleteFields(raw, record);
+  takeCompleteFields(raw, record, choices.maxNames);
+  if (namesCut) putGroupAuthorInFront(raw, record);
   formCitationKey(record.key, record.year);
 }
 

@@ -4,6 +4,7 @@
 // record of any type.
 #pragma once
 
+#include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "bibtex/article_record.h"
 
@@ -14,6 +15,6 @@ namespace refloom {
 // Physical Review rule and no month), the entry type, the fields only
 // complete entries hold, and the key, which for a record without an author
 // comes from its group author, editor or title.
-void buildCompleteEntry(RawRecord& raw, ArticleRecord& record);
+void buildCompleteEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
 
 }  // namespace refloom

@@ -10,6 +10,7 @@
 
 #include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
+#include "convert/name_spelling.h"
 #include "convert/shared_fields.h"
 
 namespace refloom {
@@ -217,12 +218,17 @@ std::string bracedNames(std::string_view lines) {
   return out;
 }
 
-void fullFormNames(std::string_view lines, std::string& out) {
+bool fullFormNames(std::string_view lines, std::string& out, std::string_view shortLines,
+                   std::size_t maxNames) {
   out.clear();
   out.reserve(lines.size() + lines.size() / 2);
-  while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    const std::string_view name = lines.substr(0, end);
+  const FirstNames first = firstNames(lines, "\n", maxNames);
+  std::string spelt;
+  forEachLine(first.names, [&](std::string_view name) {
+    const std::size_t shortEnd = shortLines.find('\n');
+    const std::string_view shortName = shortLines.substr(0, shortEnd);
+    shortLines.remove_prefix(shortEnd == std::string_view::npos ? shortLines.size() : shortEnd + 1);
+    if (spellWithAccentsOf(name, shortName, spelt)) name = spelt;
     if (isPlainName(name)) {
       if (!out.empty()) out.append(" and ");
       out.append(name);
@@ -230,9 +236,31 @@ void fullFormNames(std::string_view lines, std::string& out) {
       if (!out.empty()) out.append(" and ");
       appendFullFormName(out, name);
     }
+  });
+  if (first.cut) out.append(kOthers);
+  return first.cut;
+}
+
+bool shortFormNames(std::string_view lines, std::string& out, std::size_t maxNames) {
+  return takeAuthorNames(lines, out, maxNames, writeInitialsWithStops);
+}
+
+std::string editorNames(std::string_view names, std::size_t maxNames) {
+  constexpr std::string_view kAnd = " and ";
+  const FirstNames first = firstNames(names, kAnd, maxNames);
+  std::string out;
+  out.reserve(first.names.size() + first.names.size() / 4 + kOthers.size());
+  for (std::string_view rest = first.names;;) {
+    const std::size_t end = rest.find(kAnd);
+    const std::size_t nameStart = out.size();
+    out.append(rest.substr(0, end));
+    writeInitialsWithStops(out, nameStart);
     if (end == std::string_view::npos) break;
-    lines.remove_prefix(end + 1);
+    out.append(kAnd);
+    rest.remove_prefix(end + kAnd.size());
   }
+  if (first.cut) out.append(kOthers);
+  return out;
 }
 
 std::string doiLink(std::string_view doi) {

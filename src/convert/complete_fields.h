@@ -48,9 +48,26 @@ std::string bracedNames(std::string_view lines);
 // without a period) second, as BibTeX's "Last, Jr, First" wants
 // ("Guimaraes, Paulo R., Jr." gives "Guimaraes, Jr., Paulo R."); otherwise
 // the parts after the first comma are given names, joined by a space
-// ("Dimarogonas, Dimos, V" gives "Dimarogonas, Dimos V"). `out` is set to
-// the field, its storage reused.
-void fullFormNames(std::string_view lines, std::string& out);
+// ("Dimarogonas, Dimos, V" gives "Dimarogonas, Dimos V"). With `shortLines`
+// (AU for AF, BA for BF: the same names in short form, line for line) each
+// name gets the accents its short form has (spellWithAccentsOf). At most
+// `maxNames` names are written (0: all), then kOthers when names are left
+// out; returns whether they are. `out` is set to the field, its storage
+// reused.
+bool fullFormNames(std::string_view lines, std::string& out, std::string_view shortLines = {},
+                   std::size_t maxNames = 0);
+
+// The field of names from the AU names of `lines` (or BA's), as the default
+// run writes them but with initials made of capitals written with full stops
+// ("Lin, CH" gives "Lin, C. H."; see writeInitialsWithStops), at most
+// `maxNames` of them as takeAuthorNames writes them, appended to `out`.
+// Returns whether names were left out.
+bool shortFormNames(std::string_view lines, std::string& out, std::size_t maxNames = 0);
+
+// The editor field from BE's names (joined by " and " as read): each name
+// with its initials written with full stops, at most `maxNames` names (0:
+// all), then kOthers when names are left out.
+std::string editorNames(std::string_view names, std::size_t maxNames = 0);
 
 // The doi value as a link reads it: the DI bytes as they are, but for the
 // blanks that pad them at the end and the control bytes every value loses,

@@ -203,7 +203,7 @@ bool readRecords(InputStream& in, OutputSink& console, const RunSetting& setting
       reportSkippedRecord(console, raw.type);
     } else {
       repeats.expect(raw[Slot::kAccessionNumber]);
-      profile.buildEntry(raw, record);
+      profile.buildEntry(raw, record, profile.choices);
       if (!givesEntry(profile, record)) {
         setting.warnings.sayAtLine(raw.line, noEntry);
       } else if (repeats.isRepeat(record, raw.line, records.size())) {

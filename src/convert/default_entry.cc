@@ -22,11 +22,11 @@ std::string_view firstPage(const RawRecord& raw) {
 
 }  // namespace
 
-void buildDefaultEntry(RawRecord& raw, ArticleRecord& record) {
+void buildDefaultEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices) {
   takePages(firstPage(raw), raw[Slot::kEndPage], record.pages);
   takeKeywords(raw, record.keywords);
   record.month.assign(monthPartOfDate(raw[Slot::kPublicationDate]).substr(0, 3));
-  takeSharedFields(raw, record);
+  takeSharedFields(raw, record, choices.maxNames);
   // The surname is copied before the title rule, which may change the title
   // it comes from; the key is formed once the year is known.
   record.key.assign(firstAuthorSurname(record.author));

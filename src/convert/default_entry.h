@@ -3,6 +3,7 @@
 // How the default run makes an @article entry's fields from a journal record.
 #pragma once
 
+#include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "bibtex/article_record.h"
 
@@ -12,6 +13,6 @@ namespace refloom {
 // fields, the month (the first three bytes of PD after a leading year), the
 // pages, the keywords, the mixed case of keywords, source title, title and
 // month, and the key.
-void buildDefaultEntry(RawRecord& raw, ArticleRecord& record);
+void buildDefaultEntry(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
 
 }  // namespace refloom

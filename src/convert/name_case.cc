@@ -314,7 +314,7 @@ void casePart(std::string& out, const NameRules& rules, Span part, char breakBef
   const bool afterHyphen = breakBefore == '-';
   const std::string_view text = textOf(rules.value, part);
   std::string_view form = rules.acronyms.formOf(text);
-  if (form.empty()) form = formInTable(kKnownForms, kKnownFormSketch, text);
+  if (form.empty()) form = knownForm(text);
   if (!form.empty()) return copyForm(out, part, form);
   if (isRomanNumeral(text)) return;
   // "WOMEN'S", "DON'T": a short ending after an apostrophe is no new word.
@@ -340,6 +340,10 @@ void caseWordParts(std::string& out, const NameRules& rules, Span word, Parenthe
 }
 
 }  // namespace
+
+std::string_view knownForm(std::string_view word) {
+  return formInTable(kKnownForms, kKnownFormSketch, word);
+}
 
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation) {
   std::string out(value);

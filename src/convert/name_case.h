@@ -32,6 +32,11 @@ namespace refloom {
 // non-ASCII character counts as a letter of its word.
 std::string nameCase(std::string_view value, std::string_view journalAbbreviation);
 
+// The form in which a person writes `word`, in any case, when it is one of
+// the society, company and other names that nameCase knows without an
+// abbreviation ("IEEE", "GmbH", "USA"); empty for any other word.
+std::string_view knownForm(std::string_view word);
+
 // nameCase with a memory of the names it gave: an export names the same
 // few journals, publishers and cities over and over, so most values are
 // looked up rather than worked out again. Forgets a name when another

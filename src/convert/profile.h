@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "isi/record_reader.h"
 #include "bibtex/article_record.h"
@@ -16,8 +17,9 @@ namespace refloom {
 
 struct Profile {
   ReadProfile read;
-  // Fills the empty `record` from `raw`, taking strings out of `raw`.
-  void (*buildEntry)(RawRecord& raw, ArticleRecord& record);
+  // Fills the empty `record` from `raw`, taking strings out of `raw`, as
+  // `choices` asks.
+  void (*buildEntry)(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
   const EntryLayout* layout;
   // The record text that tells one paper from another, as the layout writes
   // it in `library`: a record whose paper is in the output file already, or
@@ -26,6 +28,8 @@ struct Profile {
   RecordText accession = nullptr;
   // How characters outside ASCII are written, unless the run asks for ASCII.
   Characters characters = Characters::kUtf8;
+  // The user's choices for every entry; a run copies a profile to set them.
+  EntryChoices choices = {};
 };
 
 // @article entries of journal records with an author.

@@ -10,17 +10,37 @@
 
 namespace refloom {
 
-void takeAuthorNames(std::string_view lines, std::string& author) {
-  for (;;) {
-    const std::size_t end = lines.find('\n');
-    const std::string_view name = lines.substr(0, end);
+FirstNames firstNames(std::string_view names, std::string_view separator, std::size_t maxNames) {
+  if (maxNames == 0) return {names, false};
+  std::size_t counted = 0;
+  for (std::size_t at = 0;;) {
+    const std::size_t end = names.find(separator, at);
+    const std::string_view name = names.substr(at, end - at);
+    if (name.find_first_not_of(" \t") != std::string_view::npos) ++counted;
+    if (end == std::string_view::npos) return {names, false};
+    if (counted == maxNames) {
+      const std::string_view rest = names.substr(end + separator.size());
+      const bool more = rest.find_first_not_of(" \t\n") != std::string_view::npos;
+      return more ? FirstNames{names.substr(0, end), true} : FirstNames{names, false};
+    }
+    at = end + separator.size();
+  }
+}
+
+bool takeAuthorNames(std::string_view lines, std::string& author, std::size_t maxNames,
+                     NameFinish finish) {
+  const FirstNames first = firstNames(lines, "\n", maxNames);
+  bool firstLine = true;
+  forEachLine(first.names, [&](std::string_view name) {
+    if (!firstLine) author.append(" and ");
+    firstLine = false;
     const std::size_t nameStart = author.size();
     author.append(name);
     lowerAuthor(author.data() + nameStart, name.size());
-    if (end == std::string_view::npos) return;
-    author.append(" and ");
-    lines.remove_prefix(end + 1);
-  }
+    if (finish != nullptr) finish(author, nameStart);
+  });
+  if (first.cut) author.append(kOthers);
+  return first.cut;
 }
 
 void takeSharedValues(RawRecord& raw, ArticleRecord& record) {
@@ -32,9 +52,9 @@ void takeSharedValues(RawRecord& raw, ArticleRecord& record) {
   record.issue.swap(raw[Slot::kIssue]);
 }
 
-void takeSharedFields(RawRecord& raw, ArticleRecord& record) {
+void takeSharedFields(RawRecord& raw, ArticleRecord& record, std::size_t maxNames) {
   takeSharedValues(raw, record);
-  takeAuthorNames(raw[Slot::kAuthors], record.author);
+  takeAuthorNames(raw[Slot::kAuthors], record.author, maxNames);
 }
 
 void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages) {

@@ -4,6 +4,7 @@
 // a raw record.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,12 +18,44 @@ namespace refloom {
 void takeSharedValues(RawRecord& raw, ArticleRecord& record);
 
 // takeSharedValues, and the author field: the AU names one a line, each
-// through the author rule, joined by " and ".
-void takeSharedFields(RawRecord& raw, ArticleRecord& record);
+// through the author rule, joined by " and ", at most `maxNames` of them
+// (see takeAuthorNames).
+void takeSharedFields(RawRecord& raw, ArticleRecord& record, std::size_t maxNames = 0);
 
-// Each line of `lines` (one name a line) through the author rule, the
-// lines joined by " and ", appended to `author`.
-void takeAuthorNames(std::string_view lines, std::string& author);
+// How BibTeX ends a list of names that is not whole; every style prints it
+// as "et al.".
+inline constexpr std::string_view kOthers = " and others";
+
+// The start of `names` (separated by `separator`) that holds its first
+// `maxNames` names, names of blanks alone not counted, and whether names are
+// left out after it. A `maxNames` of 0 keeps every name.
+struct FirstNames {
+  std::string_view names;
+  bool cut = false;
+};
+FirstNames firstNames(std::string_view names, std::string_view separator, std::size_t maxNames);
+
+// What more is done to each name once it is in the list: `names` holds it
+// from `nameStart`.
+using NameFinish = void (*)(std::string& names, std::size_t nameStart);
+
+// Each line of the first `maxNames` lines of `lines` (one name a line; 0:
+// every line) through the author rule and then `finish`, if any, the lines
+// joined by " and ", and kOthers when lines are left out, appended to
+// `author`. Returns whether lines were left out.
+bool takeAuthorNames(std::string_view lines, std::string& author, std::size_t maxNames = 0,
+                     NameFinish finish = nullptr);
+
+// Calls `visit(line)` for every line of `lines` (lines separated by '\n').
+template <typename Visit>
+void forEachLine(std::string_view lines, Visit visit) {
+  for (;;) {
+    const std::size_t end = lines.find('\n');
+    visit(lines.substr(0, end));
+    if (end == std::string_view::npos) return;
+    lines.remove_prefix(end + 1);
+  }
+}
 
 // The page range "BEGIN--END", or BEGIN alone; nothing without a first page.
 void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages);

@@ -9,6 +9,7 @@
 
 #include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
+#include "convert/name_case.h"
 
 namespace refloom {
 
@@ -234,19 +235,117 @@ bool styleKeepsCapital(std::string_view title, const std::vector<Word>& words, s
   return title[words[index - 1].whole.end - 1] == ':';
 }
 
+bool holdsDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return ascii::isDigit(c); });
+}
+
+// Whether `text` is written as a chemical formula: element symbols (a
+// capital and at most one small letter) and digits ("Ca2", "NO3", "Kr").
+bool isFormula(std::string_view text) {
+  if (text.empty() || !ascii::isUpper(text[0])) return false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (ascii::isUpper(c) || ascii::isDigit(c)) continue;
+    if (!ascii::isLower(c) || !ascii::isUpper(text[at - 1])) return false;
+  }
+  return true;
+}
+
+// Whether `text` is an ion: a formula with its charge, '+' or '-', at the
+// end ("Kr+", "Ca2+", "Cl-"). A word of other letters before a hyphen is a
+// compound cut short ("Pre- and post-war", "Oil-, Perfume-"), not an ion.
+bool isIon(std::string_view text) {
+  if (text.size() < 2 || (text.back() != '+' && text.back() != '-')) return false;
+  return isFormula(text.substr(0, text.size() - 1));
+}
+
 // In sentence case every capital is meant, so a word holding one is braced
 // unless its only capital is a first byte the style keeps anyway.
 bool needsBraces(std::string_view title, const std::vector<Word>& words, std::size_t index,
                  bool sentenceCase) {
   const std::string_view core = textOf(title, words[index].core);
   if (hasCapitalAfterLetterOrDigit(core)) return true;
+  if (isIon(core) || (ascii::holdsUpper(core) && holdsDigit(core))) return true;
   if (!sentenceCase) return false;
   const std::size_t capitals = ascii::countUpper(core);
   if (capitals == 0) return false;
   return capitals > 1 || !beginsWithCapital(core) || !styleKeepsCapital(title, words, index);
 }
 
+// The words a title in capitals lowers, as journal names do, where they do
+// not begin it, a subtitle or a sentence.
+constexpr std::string_view kFunctionWords[] = {"of", "and", "on", "the", "in", "for", "to",
+                                               "a",  "an",  "at", "by",  "with", "from"};
+
+bool isFunctionWord(std::string_view word) {
+  return std::any_of(std::begin(kFunctionWords), std::end(kFunctionWords),
+                     [word](std::string_view small) { return ascii::equalsIgnoringCase(small, word); });
+}
+
+// The word less the ASCII bytes at its ends that are neither letters nor
+// digits: "(OF" gives "OF".
+Span lettersOf(std::string_view title, Span whole) {
+  Span core = whole;
+  const auto edge = [](char c) {
+    return !isAsciiLetterOrDigit(c) && static_cast<unsigned char>(c) < 0x80;
+  };
+  while (core.begin < core.end && edge(title[core.begin])) ++core.begin;
+  while (core.end > core.begin && edge(title[core.end - 1])) --core.end;
+  return core;
+}
+
 }  // namespace
+
+void writeTexQuotes(std::string& title) {
+  if (title.find('"') == std::string::npos) return;
+  std::string quoted;
+  quoted.reserve(title.size() + 8);
+  for (std::size_t at = 0; at < title.size(); ++at) {
+    if (title[at] != '"') {
+      quoted.push_back(title[at]);
+      continue;
+    }
+    const char before = at == 0 ? ' ' : title[at - 1];
+    const bool opens = ascii::isBlank(before) || before == '(' || before == '[' || before == '{';
+    quoted.append(opens ? "``" : "''");
+  }
+  title.swap(quoted);
+}
+
+void titleInCapitals(std::string_view casedTitle, std::string& out) {
+  out.clear();
+  std::string title(casedTitle);
+  std::vector<Span> braced;
+  bool subtitleStarts = true;
+  for (std::size_t at = 0; at < title.size();) {
+    if (ascii::isBlank(title[at])) {
+      ++at;
+      continue;
+    }
+    Span whole{at, at};
+    while (whole.end < title.size() && !ascii::isBlank(title[whole.end])) ++whole.end;
+    const Span core = lettersOf(title, whole);
+    const std::string_view word = textOf(title, core);
+    if (!subtitleStarts && isFunctionWord(word)) {
+      for (std::size_t i = core.begin; i < core.end; ++i) title[i] = ascii::toLower(title[i]);
+    } else if (const std::string_view form = knownForm(word); form.size() >= 3) {
+      std::copy(form.begin(), form.end(), title.begin() + static_cast<std::ptrdiff_t>(core.begin));
+      if (ascii::holdsUpper(form.substr(1))) braced.push_back(core);
+    }
+    const char last = title[whole.end - 1];
+    subtitleStarts = last == ':' || last == '.' || last == '?' || last == '!';
+    at = whole.end;
+  }
+  std::size_t written = 0;
+  for (const Span span : braced) {
+    appendEscaped(out, std::string_view(title).substr(written, span.begin - written));
+    out.push_back('{');
+    appendEscaped(out, textOf(title, span));
+    out.push_back('}');
+    written = span.end;
+  }
+  appendEscaped(out, std::string_view(title).substr(written));
+}
 
 bool hasOwnCase(std::string_view title) { return ascii::holdsLower(title); }
 

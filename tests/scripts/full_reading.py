@@ -32,7 +32,20 @@ kind, on:
   - a doi holding a brace or a backslash, and a DOI that biblatex prints
     other than as the export's DI (with { } \\ % # and the space written
     %7B %7D %5C %25 %23 %20, the only bytes a resolver needs encoded);
-  - an @article whose record has a JI and whose shortjournal is not that JI.
+  - an @article whose record has a JI and whose shortjournal is not that JI;
+  - a name of AF spelt in ASCII whose AU line spells the same surname (once
+    accents are dropped, without case) with accents, and which plain's .bbl
+    prints without them (the surname as AU spells it, or AU's accented first
+    initial on the given name);
+  - a name written from AU (no AF in full form) or from BE whose given part
+    is capitals alone ("CH", "J-P"), which plain's .bbl must print as
+    initials with full stops before the surname ("C. H. Lin", "J.-P. Smith");
+  - a title with a straight double quote (") that reaches plain's .bbl, or
+    whose quotes are not `` at a word's start and '' elsewhere;
+  - an end page "+" printed other than right after the first page ("3+");
+  - a title exported in capitals whose entry holds one of the function
+    words of journal names (of, and, the, ...) capitalised other than as its
+    first word or the first after a colon or a sentence's end.
 Everything is computed here from the export's lines, without refloom's code.
 
 dozen-keys prints the keys of the papers of TABLE (tab-separated: export,
@@ -120,9 +133,10 @@ def read_entries(path):
 
 
 def plain_text(tex):
-    """TeX text as read: escapes as their characters, braces, \\em, \\/ and
-    ties dropped, white space collapsed."""
+    """TeX text as read: escapes as their characters, braces, \\em, \\/,
+    \\relax and ties dropped, white space collapsed."""
     text = tex.replace("{\\textasciitilde}", "\x01").replace("\\textasciitilde", "\x01")
+    text = text.replace("\\relax", "")
     text = re.sub(r"\\([&%$#_])", r"\1", text)
     text = text.replace("\\em ", "").replace("\\/", "").replace("~", " ")
     text = text.replace("{", "").replace("}", "").replace("\x01", "~")
@@ -268,10 +282,11 @@ def check_given_names(report, entry, record, blocks):
     if not af or not any(re.search(r"[a-z]", line) for line in af):
         return
     report.count("entries with AF in full form")
-    printed = name_tokens(blocks[0])
+    # Folded, as AF's ASCII names may print with AU's accents.
+    printed = [folded(t) for t in name_tokens(blocks[0])]
     for line in af:
         if "," in line and line.partition(",")[2].strip():
-            if not holds_run(printed, given_then_surname(line)):
+            if not holds_run(printed, [folded(t) for t in given_then_surname(line)]):
                 report.fail("entries without the given names of AF before the surname",
                             f"{entry['@key']}: AF {line.strip()!r}, names printed: {blocks[0][:160]}")
                 return
@@ -302,6 +317,146 @@ def check_shortjournal(report, entry, record):
                     f"{entry['@key']}: JI {ji!r}, shortjournal {entry.get('shortjournal')!r}")
 
 
+# Letters without a decomposition, as an ASCII writer spells them.
+SPELT = {"ß": "ss", "æ": "ae", "Æ": "ae", "œ": "oe", "Œ": "oe", "ø": "o", "Ø": "o", "ł": "l",
+         "Ł": "l", "đ": "d", "Đ": "d", "ð": "d", "Ð": "d", "þ": "th", "Þ": "th", "ı": "i"}
+FUNCTION_WORDS = set("of and on the in for to a an at by with from".split())
+
+
+def folded(text):
+    """TEXT in ASCII letters, lower case: accents dropped, a few letters spelt."""
+    out = []
+    for c in text:
+        if c in SPELT:
+            out.append(SPELT[c])
+            continue
+        base = unicodedata.normalize("NFD", c)
+        out.append("".join(b for b in base if ord(b) < 128))
+    return "".join(out).lower()
+
+
+def surname_and_given(line):
+    surname, _, given = line.partition(",")
+    return surname.strip(), given.strip()
+
+
+def accented_name(af_line, au_line):
+    """What plain should print of AF_LINE given AU_LINE's accents: (surname,
+    given name's first word), or None when AU gives no accent to AF."""
+    if all(ord(c) < 128 for c in au_line):
+        return None
+    af_surname, af_given = surname_and_given(af_line)
+    au_surname, au_given = surname_and_given(au_line)
+    if not af_surname or folded(af_surname) != folded(au_surname):
+        return None
+    if re.search(r"[a-z]", au_surname):
+        surname = au_surname
+    else:  # AU in capitals: its letters in AF's case, one character at a time
+        surname = "".join(a.lower() if f.islower() else a for a, f in zip(au_surname, af_surname))
+    first = af_given.split(" ")[0].split(",")[0] if af_given else ""
+    if first and au_given and ord(au_given[0]) >= 128 and first[0].isascii() \
+            and folded(au_given[0]) == first[0].lower():
+        first = (au_given[0] if first[0].isupper() else au_given[0].lower()) + first[1:]
+    return surname, first
+
+
+def check_accents(report, entry, record, blocks):
+    af, au = record.get("AF", []), record.get("AU", [])
+    if not any(re.search(r"[a-z]", line) for line in af) or "author" not in entry:
+        return
+    printed = blocks[0]
+    for af_line, au_line in zip(af, au):
+        wanted = accented_name(af_line, au_line)
+        au_surname = surname_and_given(au_line)[0]
+        in_capitals = not re.search(r"[a-z]", au_surname)
+        # Capitals are read in AF's case only where the letters pair one to one.
+        if wanted is None or (in_capitals and len(au_surname) != len(surname_and_given(af_line)[0])):
+            continue
+        report.count("names with AU's accents")
+        surname, first = wanted
+        if surname not in printed or (first and first not in printed):
+            report.fail("names printed without AU's accents",
+                        f"{entry['@key']}: AF {af_line!r}, AU {au_line!r}, "
+                        f"want {first} {surname}: {printed[:160]}")
+
+
+def initials_of(given):
+    """ "C. H." of "CH", "J.-P." of "J-P"; None unless GIVEN is capitals and
+    inner hyphens alone."""
+    if not re.fullmatch(r"[^\W\d_a-z](?:-?[^\W\d_a-z])*", given) or given != given.upper():
+        return None
+    parts = []
+    for c in given:
+        if c == "-":
+            parts[-1] += "-"
+        else:
+            parts.append(c + ".")
+    return " ".join(parts).replace("- ", "-")
+
+
+def check_initials(report, entry, record, item_text):
+    """AU's initials as plain prints them, given names first; BE's in the
+    editor field, which plain prints for some types only."""
+    authors = []
+    if "author" in entry and not any(re.search(r"[a-z]", line) for line in record.get("AF", [])):
+        authors = record.get("AU", [])
+    editors = record.get("BE", []) if "editor" in entry else []
+    editor_field = plain_text(entry.get("editor", ""))
+    for line, is_editor in [(a, False) for a in authors] + [(e, True) for e in editors]:
+        surname, given = surname_and_given(line)
+        wanted = initials_of(given)
+        if wanted is None or not surname:
+            continue
+        report.count("capital initials")
+        if is_editor:
+            found = f"{surname}, {wanted}" in editor_field
+        else:  # the surname as the author rule may have lowered it
+            found = re.search(re.escape(wanted) + r"\s+" + re.escape(surname[0]) +
+                              re.escape(surname[1:].lower()), item_text, re.I) is not None
+        if not found:
+            report.fail("capital initials printed without full stops",
+                        f"{entry['@key']}: {line!r}, want {wanted} {surname}: "
+                        f"{(editor_field if is_editor else item_text)[:200]}")
+
+
+def check_quotes(report, entry, record, blocks):
+    title = " ".join(record.get("TI", []))
+    if '"' not in title:
+        return
+    report.count("titles with quotes")
+    block = title_block(entry, blocks)
+    wanted = re.sub(r'(^|(?<=[\s(\[{]))"', "``", title).replace('"', "''")
+    opening, closing = wanted.count("``"), wanted.count("''")
+    if '"' in block or block.count("``") < opening or block.count("''") < closing:
+        report.fail("titles whose quotes are not LaTeX's",
+                    f"{entry['@key']}: TI {title[:100]!r}, printed: {block[:160]}")
+
+
+def check_pages(report, entry, record, item_text):
+    if record.get("EP", [""])[0].strip() != "+" or not record.get("BP", [""])[0].strip():
+        return
+    report.count("pages and later pages")
+    first = record["BP"][0].strip()
+    if entry.get("pages") != first + "+" or re.search(re.escape(first) + r"-+\+", item_text):
+        report.fail("pages with a + end page not written as BP+",
+                    f"{entry['@key']}: pages {entry.get('pages')!r}: {item_text[:200]}")
+
+
+def check_title_in_capitals(report, entry, record):
+    title = " ".join(record.get("TI", []))
+    if not title or re.search(r"[a-z]", title) or "title" not in entry:
+        return
+    report.count("titles in capitals")
+    words = plain_text(entry["title"]).split(" ")
+    for place, word in enumerate(words):
+        starts = place == 0 or words[place - 1][-1:] in ":.?!"
+        core = word.strip("()[]{},;:.!?\"'`")
+        if not starts and core.lower() in FUNCTION_WORDS and core != core.lower():
+            report.fail("titles in capitals with a function word capitalised",
+                        f"{entry['@key']}: {entry['title'][:160]}")
+            return
+
+
 def check(export, entries_bib, plain_bbl, doi_text):
     report = Report(export.rsplit("/", 1)[-1])
     report.count("title words with inner capitals", 0)
@@ -324,6 +479,11 @@ def check(export, entries_bib, plain_bbl, doi_text):
         check_given_names(report, entry, record, blocks)
         check_doi(report, entry, record, printed)
         check_shortjournal(report, entry, record)
+        check_accents(report, entry, record, blocks)
+        check_initials(report, entry, record, " ".join(blocks))
+        check_quotes(report, entry, record, blocks)
+        check_pages(report, entry, record, " ".join(blocks))
+        check_title_in_capitals(report, entry, record)
     return report.finish()
 
 

@@ -11,8 +11,10 @@
 # broken, and read back with pdftotext. full_reading.py then compares
 # plain's .bbl, the entries and the printed DOIs with the export's records:
 # title words with inner capitals keep them, journal, booktitle and series
-# names are in the careful writer's case, AF's given names are printed, and
-# each DOI prints as the export's DI.
+# names are in the careful writer's case, AF's given names are printed with
+# the accents AU gives them, initials of capitals with full stops, titles
+# with LaTeX's quotes and the function words of titles in capitals lowered,
+# pages "3+" for an end page "+", and each DOI prints as the export's DI.
 #
 # Exits 77 (skipped) when the export or a tool is missing; with
 # REFLOOM_REQUIRE_TOOLS=1 a missing tool is a failure instead.
