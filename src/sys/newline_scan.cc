@@ -144,6 +144,8 @@ Kind chosen() { return code().kind; }
 bool runs(Kind kind) {
 #ifdef REFLOOM_X86_VECTORS
   if (kind == Kind::kAvx2) {
+    // Needed where this runs before the constructors that set it up.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
            __builtin_cpu_supports("bmi");
   }
