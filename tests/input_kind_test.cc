@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "convert/conversion.h"
+#include "isi/export_format.h"
 #include "isi/input_stream.h"
 #include "test_support.h"
 
@@ -132,6 +132,22 @@ TEST(KindOfInput, FindsARecordStartBehindManyBlocks) {
   EXPECT_EQ(kindOfInput(file), InputKind::kExport);
   EXPECT_EQ(file.peekBytes(text.size()), text);
   ::close(fd);
+}
+
+// An output file that starts like an export is one the entries must not be
+// appended to; the check sees only the first bytes of the file.
+TEST(StartsLikeExport, ByItsFirstBytesAfterOneMark) {
+  const struct {
+    std::string start;
+    bool want;
+  } cases[] = {
+      {"FN ", true},          {kMark + "FN ", true}, {"PT J", true},
+      {kMark + "PT ", true},  {"PT\tAU", true},      {"", false},
+      {"PT", false},          {"PTJ", false},        {"@article { ", false},
+      {kMark + kMark + "FN ", false},                {"fn ", false},
+      {"\xFF\xFE" "F", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(startsLikeExport(c.start), c.want) << c.start;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "out/output_transaction.h"
 #include "sys/platform.h"
 #include "sys/status.h"
+#include "isi/export_format.h"
 #include "isi/input_stream.h"
 #include "sys/output_sink.h"
 
@@ -92,34 +93,12 @@ int printThenExit(std::string_view text, int status) {
   return status;
 }
 
-// Whether `name` is an existing regular file (links followed) whose first
-// line, after at most one UTF-8 byte-order mark, begins with "FN ", "PT " or
-// "PT" and a tab: an export, which BibTeX entries must not be appended to.
+// Whether `name` is an existing regular file (links followed) that starts
+// like an export, which BibTeX entries must not be appended to.
 bool namesAnExport(const std::string& name) {
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  char start[6];
-  std::string_view bytes(start,
-                         platform::readStartOfRegularFile(name.c_str(), start, sizeof start));
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return bytes.starts_with("FN ") || bytes.starts_with("PT ") || bytes.starts_with("PT\t");
-}
-
-// The refusal of an input that is not an ISI export in plain text, or an
-// empty text when it is one.
-std::string refusalOf(InputKind kind, const std::string& inputName) {
-  switch (kind) {
-    case InputKind::kUtf16:
-      return inputName + ": is UTF-16 text; save the export as UTF-8";
-    case InputKind::kTabDelimited:
-      return inputName + ": is a tab-delimited export; export it as plain text";
-    case InputKind::kMedline:
-      return inputName + ": is a MEDLINE (PubMed) file, not an ISI export";
-    case InputKind::kNotAnExport:
-      return inputName + ": not an ISI export (no FN header and no PT record)";
-    case InputKind::kExport:
-      break;
-  }
-  return {};
+  char start[kExportStartSize];
+  return startsLikeExport(
+      {start, platform::readStartOfRegularFile(name.c_str(), start, sizeof start)});
 }
 
 // Passes every write on and remembers whether there was one; puts a lead

@@ -26,11 +26,6 @@ constexpr std::array<std::string_view, 5> kOpenings = {
 };
 static_assert(static_cast<std::size_t>(EntryType::kMisc) + 1 == kOpenings.size());
 
-bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
-  return std::any_of(layout.entryMakers.begin(), layout.entryMakers.end(),
-                     [&](RecordText text) { return !(record.*text).empty(); });
-}
-
 // Whether `line` gives an entry of type `type` a line for `record`.
 bool carries(const FieldLine& line, const ArticleRecord& record, EntryTypes type) {
   const RecordText shown = line.shownBy != nullptr ? line.shownBy : line.value;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "bibtex/entry_layout.h"
 
+#include <algorithm>
+
 namespace refloom {
 
 namespace {
@@ -63,5 +65,10 @@ constexpr RecordText kFullEntryMakers[] = {&R::author, &R::groupAuthor, &R::titl
 
 const EntryLayout kDefaultLayout{kDefaultFields, kDefaultEntryMakers};
 const EntryLayout kFullLayout{kFullFields, kFullEntryMakers};
+
+bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout) {
+  return std::any_of(layout.entryMakers.begin(), layout.entryMakers.end(),
+                     [&](RecordText text) { return !(record.*text).empty(); });
+}
 
 }  // namespace refloom

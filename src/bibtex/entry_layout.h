@@ -55,4 +55,8 @@ struct EntryLayout {
   std::span<const RecordText> entryMakers;
 };
 
+// Whether `record` gives an entry in `layout`: one of its entry makers is
+// not empty.
+bool yieldsEntry(const ArticleRecord& record, const EntryLayout& layout);
+
 }  // namespace refloom

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// One conversion run: an export in, console text and BibTeX entries out.
+// One conversion run: exports in, console text and BibTeX entries out: the
+// read pass, then the key and write passes.
 #pragma once
 
 #include <cstddef>
@@ -32,28 +33,6 @@ struct RunSetting {
   bool ascii = false;
 };
 
-// What the start of an input shows it to be.
-enum class InputKind {
-  kExport,        // an ISI export, or something the reader can find records in
-  kUtf16,         // begins with a UTF-16 byte-order mark (FF FE or FE FF)
-  kTabDelimited,  // its first line begins with "PT" and a tab
-  kMedline,       // a MEDLINE (PubMed) file: a line begins "PMID- " or "PT  - "
-  kNotAnExport,   // no "FN " header line and no record start line
-};
-
-// Tells what `in` holds from its first bytes; consumes nothing. A first line
-// without the "FN " header is searched on, line by line, for a record start
-// (a line that begins with "PT" and ends in a newline, or a record start glued
-// to other text) or a MEDLINE line, whichever comes first.
-InputKind kindOfInput(InputStream& in);
-
-// Checks the export's header lines and echoes them on `console`. A first line
-// that does not begin with "FN " is left unread, so a record that starts on
-// it is still found, and is told on `warnings`; nothing is echoed then. A
-// header line that is also a record start is echoed with an empty version
-// line and left for the reader.
-void initRead(InputStream& in, OutputSink& console, const Warnings& warnings = {});
-
 // One export of a run and the name it is told by in warnings.
 struct ExportInput {
   InputStream& in;
@@ -66,21 +45,15 @@ struct RunCounts {
   std::size_t recordsLeftOut = 0;  // records of a type the run does not read
 };
 
-// Converts the exports in order as one run: each one's header echo and
-// non-journal messages, then one key line per record of them all on
-// `console`, and an @article entry for every journal record with an author
-// on `entries`; with the full profile, an entry of the type that fits every
-// record with an author, a group author or a title, and no non-journal
-// message. Keys already in the output, or given to an earlier entry of the
-// run, are not given again. A record whose paper is in the output or was
-// written earlier in the run (see RepeatedPapers) gets no key line, no key
-// and no entry, and a warning. Warnings of an input name it, from
-// `setting.warnings`. Returns the exit status: 0, or 1 when an input failed
-// to read or held a line or record longer than it reads (then no key or
-// entry is written). Each entry reaches `entries` in
-// two writes: its opening ("@article { " or the like) with the key, then the
-// rest of the entry up to its closing "}\n\n". `counts`, when given, gets
-// what was written.
+// Converts `inputs` in order as one run, as `setting.profile` says. On
+// `console`: each input's header echo and skipped-record messages, then a
+// key line per record kept. On `entries`: one entry per record that gives
+// one, in two writes (its opening with the key, then the rest up to its
+// closing "}\n\n"). Keys are unique in the run and the output; a record
+// whose paper is already written (RepeatedPapers) is left out with a warning.
+// Returns 0, or 1 when an input failed to read or held a line or record
+// longer than the reader takes: then no key or entry is written. `counts`,
+// when given, gets what was written.
 int convertExports(std::span<const ExportInput> inputs, OutputSink& console, OutputSink& entries,
                    const RunSetting& setting, RunCounts* counts = nullptr);
 

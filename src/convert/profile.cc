@@ -12,9 +12,10 @@
 
 namespace refloom {
 
-const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout};
+const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout,
+                              true};
 // Complete entries write what pdflatex cannot typeset as LaTeX commands.
-const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout,
+const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, false,
                            Characters::kTypeset};
 
 namespace {
@@ -59,12 +60,6 @@ std::string describe(RecordText field) {
 }
 
 }  // namespace
-
-bool givesEntry(const Profile& profile, const ArticleRecord& record) {
-  const std::span<const RecordText> makers = profile.layout->entryMakers;
-  return std::any_of(makers.begin(), makers.end(),
-                     [&](RecordText text) { return !(record.*text).empty(); });
-}
 
 std::string noEntryWarning(const Profile& profile) {
   std::string text = profile.read.journalRecordsOnly ? "journal record" : "record";

@@ -21,6 +21,10 @@ struct Profile {
   // `choices` asks.
   void (*buildEntry)(RawRecord& raw, ArticleRecord& record, const EntryChoices& choices);
   const EntryLayout* layout;
+  // Whether its entries are the default run's: a paper without a UT is then
+  // found again by its fields within the run, and an entry of the output file
+  // is compared with the record's own entry, not with one built for it.
+  bool writesDefaultEntries = false;
   // How characters outside ASCII are written, unless the run asks for ASCII.
   Characters characters = Characters::kUtf8;
   // The user's choices for every entry; a run copies a profile to set them.
@@ -32,9 +36,6 @@ extern const Profile kDefaultProfile;
 // Complete entries (--full): records of every type, each of the entry type
 // that fits it, when it has an author, a group author or a title.
 extern const Profile kFullProfile;
-
-// Whether `record`, built by `profile`, gives an entry.
-bool givesEntry(const Profile& profile, const ArticleRecord& record);
 
 // The warning for a record that gives no entry, naming what it lacks:
 // "journal record without an author (AU) is not written".

@@ -32,10 +32,6 @@ constexpr std::string_view kJournalType = "J";
 // The default run reads an article number in this journal only.
 constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
 
-// Profiles are copied to hold the user's choices: the default run is told by
-// its layout.
-bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLayout; }
-
 }  // namespace
 
 std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
@@ -62,9 +58,10 @@ RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharact
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
-      comparesFields_(isDefaultRun(profile) ||
+      comparesFields_(profile.writesDefaultEntries ||
                       (output.papers != nullptr && !output.papers->empty())),
-      papersWait_(isDefaultRun(profile) && (output.papers == nullptr || output.papers->empty())),
+      papersWait_(profile.writesDefaultEntries &&
+                  (output.papers == nullptr || output.papers->empty())),
       records_(records) {}
 
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
@@ -80,7 +77,7 @@ void RepeatedPapers::expect(const RawRecord& raw) {
   if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
   accessionsInRun_.prefetchFor(accession);
   defaultPaper_.reset();
-  if (isDefaultRun(profile_) || !comparesFields_) return;
+  if (profile_.writesDefaultEntries || !comparesFields_) return;
   // The entry the default run would write: of a journal record, read as
   // the default run reads it.
   if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
@@ -100,7 +97,7 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
   if (inputStarts_.size() <= input) inputStarts_.resize(input + 1, number);
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
-  const bool isDefault = isDefaultRun(profile_);
+  const bool isDefault = profile_.writesDefaultEntries;
   if (papersWait_ && accession.empty()) catchUp();
   std::optional<PaperDigest> paper;
   // A record with a UT that is written has its paper in the store.
@@ -190,7 +187,7 @@ const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
       accessionWriters_.push_back(writer);
     }
   }
-  if (paper && isDefaultRun(profile_)) {
+  if (paper && profile_.writesDefaultEntries) {
     if (const auto place = papersInRun_.placeOrInsert(*paper)) {
       if (accession.empty()) earlier = &paperWriters_[*place];
     } else {
@@ -242,7 +239,7 @@ void RepeatedPapers::reportCount() const {
   }
   text.append(count == 1 ? " was not written again" : " were not written again");
   const bool byDefaultEntries =
-      !isDefaultRun(profile_) &&
+      !profile_.writesDefaultEntries &&
       std::any_of(repeats_.begin(), repeats_.end(), [](const Repeat& r) { return r.byFields; });
   if (byDefaultEntries) {
     text.append(
