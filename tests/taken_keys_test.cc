@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: MIT
 // Keys already taken: reading them, and the accession numbers of the
 // entries, from a BibTeX file, and moving new entries off taken keys.
-#include "bibtex/taken_keys.h"
+#include "bibtex/bib_reader.h"
+#include "bibtex/key_suffixes.h"
 
 #include <gtest/gtest.h>
 
