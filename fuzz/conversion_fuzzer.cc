@@ -45,7 +45,7 @@
 #include "bibtex/key_suffixes.h"
 #include "bibtex/bib_reader.h"
 #include "isi/input_stream.h"
-#include "bibtex/article_record.h"
+#include "bibtex/entry_writer.h"
 #include "sys/output_sink.h"
 
 namespace {
