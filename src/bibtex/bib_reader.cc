@@ -188,15 +188,6 @@ void EntryOpening::endInput() {
   }
 }
 
-std::optional<std::string> entryKeyOf(std::string_view text) {
-  if (text.empty() || text.front() != '@') return std::nullopt;
-  EntryOpening opening;
-  opening.start();
-  if (opening.advance(text.data() + 1, text.data() + text.size()) == nullptr) opening.endInput();
-  if (opening.key().empty()) return std::nullopt;
-  return std::string(opening.key());
-}
-
 void LibraryValue::start() {
   stage_ = Stage::kBeforeValue;
   depth_ = 0;

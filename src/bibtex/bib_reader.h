@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,10 +55,6 @@ class EntryOpening {
   std::size_t heldBefore_ = 0;  // of held_, the bytes from before the last block
   std::string_view key_;
 };
-
-// The key that the opening at the start of `text` gives, `text` running to
-// the end of the input; none unless `text` starts with '@'.
-std::optional<std::string> entryKeyOf(std::string_view text);
 
 // The value of a `library` field, read from the byte after its '=' as
 // BibTeX reads a delimited value: optional white space, then '{' up to its

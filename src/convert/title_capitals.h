@@ -20,8 +20,8 @@ void writeTexQuotes(std::string& title);
 bool hasOwnCase(std::string_view title);
 
 // The BibTeX value of `title` (raw bytes as the export gives them, before any
-// escaping), escaped byte by byte as every value is (escapeOf in
-// bibtex/bibtex_text.h), with braces added around each word whose capitals a
+// escaping), escaped byte by byte as every value is
+// (bibtex/bibtex_text.h), with braces added around each word whose capitals a
 // style would lower:
 //  - a word holding an ASCII capital right after a letter or a digit
 //    ("RIS", "MU-MIMO", "CoPt", "mRNA", "TiO2"), or after a mark other than a
