@@ -128,7 +128,10 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
     remember(raw, input, earlier != nullptr ? *earlier : inFile);
     return true;
   }
-  const Written* earlier = meet(accession, paper, {number, input});
+  Written fresh;
+  fresh.record = number;
+  fresh.input = input;
+  const Written* earlier = meet(accession, paper, fresh);
   if (earlier == nullptr) return false;
   remember(raw, input, *earlier);
   return true;
