@@ -117,7 +117,7 @@ constexpr std::string_view kKnownForms[] = {
 constexpr std::string_view kConjunctions[] = {"and", "or", "und", "et", "y"};
 
 bool isWordByte(char c) {
-  return ascii::isLetter(c) || ascii::isDigit(c) || static_cast<unsigned char>(c) >= 0x80;
+  return ascii::isLetterOrHighByte(c) || ascii::isDigit(c);
 }
 
 // An ampersand joins parts as a hyphen does: "R&D" is two initials, not a
@@ -272,7 +272,7 @@ void capitalisePart(std::string& out, Span part) {
   for (std::size_t at = part.begin; at < part.end; ++at) {
     const char c = out[at];
     const bool afterDigit = at > part.begin && ascii::isDigit(out[at - 1]);
-    if (ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80) {
+    if (ascii::isLetterOrHighByte(c)) {
       if (!first || afterDigit) out[at] = ascii::toLower(c);
       first = false;
     }

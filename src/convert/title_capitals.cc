@@ -287,7 +287,7 @@ bool isFunctionWord(std::string_view word) {
 Span lettersOf(std::string_view title, Span whole) {
   Span core = whole;
   const auto edge = [](char c) {
-    return !isAsciiLetterOrDigit(c) && static_cast<unsigned char>(c) < 0x80;
+    return !isAsciiLetterOrDigit(c) && !ascii::isHighByte(c);
   };
   while (core.begin < core.end && edge(title[core.begin])) ++core.begin;
   while (core.end > core.begin && edge(title[core.end - 1])) --core.end;
