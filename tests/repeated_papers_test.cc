@@ -474,6 +474,16 @@ INSTANTIATE_TEST_SUITE_P(
                    kWarning + "in.txt: line 14: the paper is already earlier in in.txt as smith2001; "
                               "not written again\n" +
                        kWarning + "1 paper already earlier in in.txt was not written again\n"},
+        // The record left out for its number stands for the one that wrote it.
+        FieldsCase{"NoNumberAfterOneLeftOutForItsNumber", false,
+                   record(kCells + "UT WOS:1\n") + record("TI OTHER\nUT WOS:1\n") +
+                       record("TI OTHER\n"),
+                   "", "smith2001\n",
+                   kWarning + "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
+                              "not written again\n" +
+                       kWarning + "in.txt: line 20: the paper is already earlier in in.txt as "
+                                  "smith2001; not written again\n" +
+                       kWarning + "2 papers already earlier in in.txt were not written again\n"},
         FieldsCase{"OtherIssueIsAnotherPaper", false, record(kCells) + record(kCells + "IS 2\n"),
                    "", "smith2001a\nsmith2001b\n", ""},
         // Records without a title are never taken for one another.

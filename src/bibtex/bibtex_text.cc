@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bibtex/paper_fields.h"
 #include "text/utf8.h"
 
 namespace refloom {
@@ -251,6 +252,7 @@ void writeValueTo(Output& out, std::string_view text, const ValueWriting& writin
 
 template void writeValueTo(CountingOutput&, std::string_view, const ValueWriting&);
 template void writeValueTo(CopyingOutput&, std::string_view, const ValueWriting&);
+template void writeValueTo(DigestOutput&, std::string_view, const ValueWriting&);
 template void escapeTo(CountingOutput&, std::string_view, EscapeStyle);
 template void escapeTo(CopyingOutput&, std::string_view, EscapeStyle);
 

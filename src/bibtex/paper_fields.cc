@@ -205,8 +205,21 @@ void EntryFieldScanner::endField() {
 }
 
 void EntryFieldScanner::endEntry() {
-  if (!hasLibrary_ && fields_.hasTitle()) papers_.insert(fields_.digest(), key_);
+  lastPaper_.reset();
+  if (!hasLibrary_ && fields_.hasTitle()) {
+    lastPaper_ = fields_.digest();
+    papers_.insert(*lastPaper_, key_);
+  }
   stage_ = Stage::kOutside;
+}
+
+std::optional<PaperDigest> paperOfEntryText(std::string_view afterKey) {
+  PaperIndex found;
+  EntryFieldScanner scanner(found);
+  scanner.feed("@article { k");
+  scanner.feed(afterKey);
+  scanner.finish();
+  return scanner.lastPaper();
 }
 
 namespace {

@@ -57,6 +57,18 @@ class ValueDigest {
   bool spacePending_ = false;
 };
 
+// Gives what the entry writer writes of a value straight to a digest, so
+// that nothing is written out to be digested.
+class DigestOutput {
+ public:
+  explicit DigestOutput(ValueDigest& digest) : digest_(digest) {}
+  void put(std::string_view bytes) { digest_.feed(bytes); }
+  void putEscape(std::string_view escape) { digest_.feed(escape); }
+
+ private:
+  ValueDigest& digest_;
+};
+
 // The seven fields of one entry; a field given twice counts once, the first
 // time, and a missing one as empty.
 class PaperFields {
@@ -98,6 +110,10 @@ class PaperIndex {
   std::string keys_;
 };
 
+// The paper of an entry given as the text after its key (",\n     Journal =
+// {...},\n ... }\n\n"), read as the entries of a file are.
+std::optional<PaperDigest> paperOfEntryText(std::string_view afterKey);
+
 // Reads the entries of a BibTeX file fed in blocks of any size and puts the
 // papers of those that have a key (found as EntryKeyScanner finds it), a
 // title and no `library` value into `papers`. Fields are read as BibTeX reads
@@ -111,6 +127,9 @@ class EntryFieldScanner {
   void feed(std::string_view block);
   // The file has ended: an entry still open counts as it stands.
   void finish();
+  // The paper of the entry that ended last, none when it had no title or a
+  // `library` value.
+  const std::optional<PaperDigest>& lastPaper() const { return lastPaper_; }
 
  private:
   enum class Stage : std::uint8_t {
@@ -143,6 +162,7 @@ class EntryFieldScanner {
   Stage stage_ = Stage::kOutside;
   std::string key_;
   PaperFields fields_;
+  std::optional<PaperDigest> lastPaper_;
   bool hasLibrary_ = false;
   char nameHead_[kNameHead] = {};
   std::size_t nameSize_ = 0;

@@ -193,7 +193,7 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
       setting.ascii ? Characters::kAscii : kDefaultProfile.characters;
   RepeatedPapers repeats(profile, defaultCharacters,
                          {setting.accessionsInOutput, setting.papersInOutput}, setting.outputName,
-                         warnings);
+                         warnings, records);
   RunCounts counted;
   // The inputs are read as if they were one: only a last scan of the last
   // one leaves the trailing empty key.

@@ -4,7 +4,6 @@
 
 #include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
-#include "bibtex/text_output.h"
 #include "convert/default_entry.h"
 
 namespace refloom {
@@ -33,15 +32,6 @@ constexpr std::string_view kJournalType = "J";
 // The default run reads an article number in this journal only.
 constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
 
-// `value` as the entry writer writes it between its braces.
-void writeValue(std::string& out, std::string_view value, const ValueWriting& writing) {
-  CountingOutput count;
-  writeValueTo(count, value, writing);
-  out.resize(count.size());
-  CopyingOutput copy(out.data());
-  writeValueTo(copy, value, writing);
-}
-
 // Profiles are copied to hold the user's choices: the default run is told by
 // its layout.
 bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLayout; }
@@ -51,13 +41,12 @@ bool isDefaultRun(const Profile& profile) { return profile.layout == &kDefaultLa
 std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
   PaperFields fields;
   ValueDigest value;
-  std::string written;
+  DigestOutput out(value);
   ValueWriting writing;
   writing.form = characters;
   for (const ComparedField& compared : kComparedFields) {
     writing.style = compared.style;
-    writeValue(written, record.*compared.text, writing);
-    value.feed(written);
+    writeValueTo(out, record.*compared.text, writing);
     const bool empty = value.empty();
     fields.set(compared.field, value.finish(), empty);
   }
@@ -67,14 +56,16 @@ std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Charac
 
 RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharacters,
                                PapersInOutput output, std::string_view outputName,
-                               std::span<const Warnings> inputs)
+                               std::span<const Warnings> inputs, const RecordList& records)
     : profile_(profile),
       defaultCharacters_(defaultCharacters),
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
       comparesFields_(isDefaultRun(profile) ||
-                      (output.papers != nullptr && !output.papers->empty())) {}
+                      (output.papers != nullptr && !output.papers->empty())),
+      papersWait_(isDefaultRun(profile) && (output.papers == nullptr || output.papers->empty())),
+      records_(records) {}
 
 std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
   written_.clear();
@@ -107,10 +98,16 @@ void RepeatedPapers::expect(const RawRecord& raw) {
 
 bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
                               std::size_t input, std::size_t number) {
+  if (inputStarts_.size() <= input) inputStarts_.resize(input + 1, number);
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
   const bool isDefault = isDefaultRun(profile_);
+  if (papersWait_ && accession.empty()) catchUp();
   std::optional<PaperDigest> paper;
-  if (comparesFields_) paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
+  // A record with a UT that is written has its paper in the store.
+  const bool paperWaits = papersWait_ && !accession.empty();
+  if (comparesFields_ && !paperWaits) {
+    paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
+  }
   // The file first: by the accession number, then by the fields.
   Written inFile{number, input, true, false, {}};
   if (!accession.empty() && output_.accessions != nullptr) {
@@ -125,7 +122,13 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
   if (!inFile.keyInOutput.empty()) {
     // A later record of the paper is told from this one, found in the file.
     const Written* earlier = meet(accession, paper, inFile);
-    remember(raw, input, earlier != nullptr ? *earlier : inFile);
+    const Written writer = earlier != nullptr ? *earlier : inFile;
+    if (paperWaits) {
+      if (const auto left = defaultEntryPaper(record, defaultCharacters_)) {
+        waiting_.push_back({number, *left, writer});
+      }
+    }
+    remember(raw, input, writer);
     return true;
   }
   Written fresh;
@@ -133,8 +136,44 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
   fresh.input = input;
   const Written* earlier = meet(accession, paper, fresh);
   if (earlier == nullptr) return false;
-  remember(raw, input, *earlier);
+  const Written writer = *earlier;
+  if (paperWaits) {
+    if (const auto left = defaultEntryPaper(record, defaultCharacters_)) {
+      waiting_.push_back({number, *left, writer});
+    }
+  }
+  remember(raw, input, writer);
   return true;
+}
+
+void RepeatedPapers::notePaper(const PaperDigest& paper, const Written& writer) {
+  if (!papersInRun_.placeOrInsert(paper)) paperWriters_.push_back(writer);
+}
+
+void RepeatedPapers::catchUp() {
+  std::size_t next = 0;
+  for (std::size_t number = 0; number < records_.size(); ++number) {
+    for (; next < waiting_.size() && waiting_[next].number <= number; ++next) {
+      notePaper(waiting_[next].paper, waiting_[next].writer);
+    }
+    const std::string_view fields = records_.entryFields(number);
+    if (fields.empty()) continue;
+    if (const auto paper = paperOfEntryText(fields)) {
+      Written writer;
+      writer.record = number;
+      writer.input = inputOf(number);
+      notePaper(*paper, writer);
+    }
+  }
+  for (; next < waiting_.size(); ++next) notePaper(waiting_[next].paper, waiting_[next].writer);
+  waiting_.clear();
+  papersWait_ = false;
+}
+
+std::size_t RepeatedPapers::inputOf(std::size_t number) const {
+  std::size_t input = 0;
+  while (input + 1 < inputStarts_.size() && inputStarts_[input + 1] <= number) ++input;
+  return input;
 }
 
 // Two records with accession numbers are one paper only when the numbers
@@ -155,7 +194,8 @@ const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
     if (const auto place = papersInRun_.placeOrInsert(*paper)) {
       if (accession.empty()) earlier = &paperWriters_[*place];
     } else {
-      paperWriters_.push_back(writer);
+      // A record left out for its UT stands for the record that wrote it.
+      paperWriters_.push_back(earlier != nullptr ? *earlier : writer);
     }
   }
   return earlier;

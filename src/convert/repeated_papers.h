@@ -15,6 +15,7 @@
 #include "bibtex/paper_fields.h"
 #include "bibtex/key_sets.h"
 #include "convert/profile.h"
+#include "convert/record_list.h"
 #include "sys/warnings.h"
 #include "isi/raw_record.h"
 
@@ -41,9 +42,10 @@ class RepeatedPapers {
  public:
   // `inputs` gives each input's warnings, in the order of the inputs;
   // `defaultCharacters` is how the default run of these options writes the
-  // characters outside ASCII.
+  // characters outside ASCII; `records` holds the entries of the run so far.
   RepeatedPapers(const Profile& profile, Characters defaultCharacters, PapersInOutput output,
-                 std::string_view outputName, std::span<const Warnings> inputs);
+                 std::string_view outputName, std::span<const Warnings> inputs,
+                 const RecordList& records);
 
   // Called with the record as read, before its entry is built: starts
   // fetching what isRepeat will look at, and in a run of complete entries
@@ -79,9 +81,20 @@ class RepeatedPapers {
     bool byFields = false;
     std::string_view keyInOutput;
   };
+  // A paper met in the run whose digest waits: of a record left out, which
+  // the store does not hold, met before the record `number` of the store.
+  struct Waiting {
+    std::size_t number;
+    PaperDigest paper;
+    Written writer;
+  };
   // `accession` as read back from a `library` value; empty for none.
   std::string_view writtenForm(std::string_view accession);
   void remember(const RawRecord& raw, std::size_t input, const Written& earlier);
+  void notePaper(const PaperDigest& paper, const Written& writer);
+  // Digests the papers of the entries written so far, from the store.
+  void catchUp();
+  std::size_t inputOf(std::size_t number) const;
   // Counts the paper as met in the run by `writer`; the earlier one when it
   // was met before.
   const Written* meet(std::string_view accession, const std::optional<PaperDigest>& paper,
@@ -95,6 +108,12 @@ class RepeatedPapers {
   std::string_view outputName_;
   std::span<const Warnings> inputs_;
   bool comparesFields_;  // the file has entries without `library`, or the run is a default one
+  // A default run compares the fields of a record only when it has no UT, so
+  // until one comes, the papers of the written entries wait in the store.
+  bool papersWait_;
+  const RecordList& records_;
+  std::vector<Waiting> waiting_;
+  std::vector<std::size_t> inputStarts_;  // the first record number of each input met
   // The papers written in the run, and for each the record that wrote it.
   AccessionIndex accessionsInRun_;
   std::vector<Written> accessionWriters_;

@@ -3,43 +3,13 @@
 #include "isi/input_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
 #include "sys/platform.h"
 
 namespace refloom {
-
-namespace {
-
-// The newlines in [at, end), eight bytes at a time: every stream counts its
-// lines, so this must cost little more than reading the bytes, without
-// relying on the compiler to vectorise. Each newline byte of a word sets
-// the top bit of its lane, and lanes sum up to 255 words before they are
-// added up.
-std::uint64_t newlinesIn(const char* at, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  constexpr std::uint64_t kEvenBytes = 0x00FF00FF00FF00FFull;
-  constexpr std::ptrdiff_t kWordsPerSum = 255;
-  std::uint64_t count = 0;
-  while (end - at >= 8) {
-    const char* sumEnd = at + 8 * std::min(kWordsPerSum, (end - at) / 8);
-    std::uint64_t lanes = 0;
-    for (; at < sumEnd; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, sizeof word);
-      const std::uint64_t x = word ^ (kOnes * '\n');  // a zero byte where a newline was
-      lanes += (~(((x & kLow7) + kLow7) | x | kLow7)) >> 7;
-    }
-    const std::uint64_t pairs = (lanes & kEvenBytes) + ((lanes >> 8) & kEvenBytes);
-    count += (pairs * 0x0001000100010001ull) >> 48;
-  }
-  for (; at < end; ++at) count += *at == '\n';
-  return count;
-}
-
-}  // namespace
 
 InputStream::InputStream(std::string_view bytes, std::size_t longestLine)
     : data_(bytes.data()), begin_(0), end_(bytes.size()), longestLine_(longestLine) {}
@@ -84,6 +54,27 @@ bool InputStream::readBlock() {
     if (got < 0) readError_ = errno;
     sourceDone_ = true;
     return false;
+  }
+}
+
+const void* InputStream::findNewlineBeyondMasks() {
+  std::uint64_t from = discarded_ + begin_;
+  if (from >= maskAt_ && from - maskAt_ < newline_scan::kBytesPerCall) {
+    from = maskAt_ + newline_scan::kBytesPerCall;
+  }
+  for (;;) {
+    const std::size_t index = from - discarded_;
+    if (index >= end_) return nullptr;
+    if (end_ - index < newline_scan::kBytesPerCall) return std::memchr(data_ + index, '\n', end_ - index);
+    newline_scan::markNewlines(data_ + index, masks_.data());
+    maskAt_ = from;
+    for (std::size_t m = 0; m < newline_scan::kMasksPerCall; ++m) {
+      if (masks_[m] != 0) {
+        return data_ + index + m * newline_scan::kMaskBytes +
+               static_cast<std::size_t>(std::countr_zero(masks_[m]));
+      }
+    }
+    from += newline_scan::kBytesPerCall;
   }
 }
 
@@ -162,7 +153,8 @@ int InputStream::peekCharSlow() {
 
 void InputStream::countNewlinesUpTo(std::uint64_t offset) {
   if (offset <= countedTo_) return;
-  newlinesSeen_ += newlinesIn(data_ + (countedTo_ - discarded_), data_ + (offset - discarded_));
+  newlinesSeen_ +=
+      newline_scan::countNewlines(data_ + (countedTo_ - discarded_), data_ + (offset - discarded_));
   countedTo_ = offset;
 }
 

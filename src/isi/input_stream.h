@@ -3,12 +3,15 @@
 // Forward-only reader over the bytes of an export, by lines and by characters.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "sys/newline_scan.h"
 #include "sys/page_buffer.h"
 
 namespace refloom {
@@ -145,9 +148,29 @@ class InputStream {
   void endAtLongLine(std::uint64_t lineOffset);
   // Ends the input where it stands, for `overrun`.
   void endFor(const Overrun& overrun);
-  const void* findNewlineInWindow() const {
-    return begin_ < end_ ? std::memchr(data_ + begin_, '\n', end_ - begin_) : nullptr;
+  // The first newline at or after begin_ in the window, or nullptr. Lines
+  // are found by walking the bits of the newline masks of the bytes ahead,
+  // made a few blocks at a time, so a short line costs a bit scan.
+  const void* findNewlineInWindow() {
+    const std::uint64_t at = discarded_ + begin_;
+    if (at >= maskAt_ && at - maskAt_ < newline_scan::kBytesPerCall) {
+      const std::size_t into = at - maskAt_;
+      std::size_t m = into / newline_scan::kMaskBytes;
+      std::uint64_t bits = masks_[m] & (~std::uint64_t{0} << (into % newline_scan::kMaskBytes));
+      for (;;) {
+        if (bits != 0) {
+          return data_ + (maskAt_ - discarded_) + m * newline_scan::kMaskBytes +
+                 static_cast<std::size_t>(std::countr_zero(bits));
+        }
+        if (++m == newline_scan::kMasksPerCall) break;
+        bits = masks_[m];
+      }
+    }
+    return findNewlineBeyondMasks();
   }
+  // findNewlineInWindow where the masks hold no newline ahead: makes the
+  // masks of the bytes behind them, or searches a short rest plainly.
+  const void* findNewlineBeyondMasks();
   // Counts the newlines up to `offset`, which must still be in the window.
   void countNewlinesUpTo(std::uint64_t offset);
   std::string_view readLineSlow();
@@ -176,6 +199,11 @@ class InputStream {
   Overrun overrun_;
   std::uint64_t countedTo_ = 0;  // newlines before this offset are in newlinesSeen_
   std::uint64_t newlinesSeen_ = 0;
+  // The newline masks of the kBytesPerCall bytes from offset maskAt_ on
+  // (none while it is the largest offset); they stay true when the window
+  // moves, as they are placed by offset.
+  std::uint64_t maskAt_ = ~std::uint64_t{0};
+  std::array<std::uint64_t, newline_scan::kMasksPerCall> masks_{};
 };
 
 }  // namespace refloom
