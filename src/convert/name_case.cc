@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/words.h"
 
 namespace refloom {
 
@@ -124,17 +125,6 @@ bool isWordByte(char c) {
 // word "R&d".
 bool isPartBreak(char c) { return c == '-' || c == '/' || c == '\'' || c == '&'; }
 
-// A byte range [begin, end) of the value.
-struct Span {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::size_t size() const { return end - begin; }
-};
-
-std::string_view textOf(std::string_view value, Span span) {
-  return value.substr(span.begin, span.size());
-}
-
 // `span` less the bytes at its ends that are not letters or digits.
 Span coreOf(std::string_view value, Span span) {
   while (span.begin < span.end && !isWordByte(value[span.begin])) ++span.begin;
@@ -148,17 +138,7 @@ bool hasLetterOrDigit(std::string_view text) {
 
 std::vector<Span> wordsOf(std::string_view value) {
   std::vector<Span> words;
-  std::size_t at = 0;
-  while (at < value.size()) {
-    if (ascii::isBlank(value[at])) {
-      ++at;
-      continue;
-    }
-    Span word{at, at};
-    while (word.end < value.size() && !ascii::isBlank(value[word.end])) ++word.end;
-    words.push_back(word);
-    at = word.end;
-  }
+  forEachWord(value, [&](Span word) { words.push_back(word); });
   return words;
 }
 

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/words.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 
 namespace refloom {
 
 namespace {
-
-// A byte range [begin, end) of the title.
-struct Span {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
 
 // One word of the title: where it lies, and the part of it that braces would
 // enclose (the word less the punctuation at its ends).
@@ -150,17 +145,7 @@ Span coreOf(std::string_view title, Span whole) {
 std::vector<Word> wordsOf(std::string_view title) {
   std::vector<Word> words;
   words.reserve(title.size() / 6 + 1);
-  std::size_t at = 0;
-  while (at < title.size()) {
-    if (ascii::isBlank(title[at])) {
-      ++at;
-      continue;
-    }
-    Span whole{at, at};
-    while (whole.end < title.size() && !ascii::isBlank(title[whole.end])) ++whole.end;
-    words.push_back({whole, coreOf(title, whole)});
-    at = whole.end;
-  }
+  forEachWord(title, [&](Span whole) { words.push_back({whole, coreOf(title, whole)}); });
   return words;
 }
 
@@ -203,10 +188,6 @@ std::size_t letterCount(std::string_view text) {
   std::size_t letters = 0;
   forEachCharacter(text, [&](Kind kind) { letters += isLetter(kind) ? 1 : 0; });
   return letters;
-}
-
-std::string_view textOf(std::string_view title, Span span) {
-  return title.substr(span.begin, span.end - span.begin);
 }
 
 bool beginsWithCapital(std::string_view core) { return !core.empty() && ascii::isUpper(core[0]); }
