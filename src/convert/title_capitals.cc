@@ -330,6 +330,30 @@ void titleInCapitals(std::string_view casedTitle, std::string& out) {
 
 bool hasOwnCase(std::string_view title) { return ascii::holdsLower(title); }
 
+// The words that get braces, those whose capitals a style would lower:
+//  - a word holding an ASCII capital right after a letter or a digit
+//    ("RIS", "MU-MIMO", "CoPt", "mRNA", "TiO2"), or after a mark other than a
+//    dash that follows a letter or a digit ("R&D", "Co/Pd", "(15)N"); a
+//    capital after a hyphen ("X-Ray", "Anti-Realists") is not enough;
+//  - a word holding an ASCII capital and a digit ("L1(0)", "Covid-19"), and
+//    an ion, a formula of element symbols and digits that ends in '+' or '-'
+//    ("Kr+", "Ca2+", "Cl-"; not the "Pre-" of "Pre- and Post-War"): a style
+//    would lower the capital;
+//  - in a title in sentence case (fewer than three quarters of its words of
+//    four or more letters begin with a capital), every word holding a capital
+//    ("Saccharomyces", "non-Gaussian"), except a word whose only capital is
+//    its first byte where a style keeps it: the title's first byte and the
+//    first byte after a word that ends with a colon.
+// Non-ASCII characters are never changed; each counts as a letter, except the
+// dashes and quotes of Unicode's General Punctuation block.
+// A word is a run of bytes between blanks; the braces leave out the opening
+// brackets and quotes before it and the closing ones and ". , ; : ! ?" after
+// it.
+//
+// The value is returned escaped, rather than as a list of spans to brace, so
+// that the entry writer stays one simple copy: it writes the value as it
+// writes other prepared values (a field of ValueForm::kEscaped), and the added
+// braces never pass through the escaping that would print them.
 void protectedTitle(std::string_view title, std::string& out) {
   out.clear();
   // A title in capitals, or with no capital after its first byte, has no
