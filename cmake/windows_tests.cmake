@@ -7,10 +7,12 @@
 #
 # Left out, and why:
 #   failures, interruptions, created_output, output_sink, command_line,
-#   full_entries, repeated_papers: start refloom as a child with fork and exec, preload fault injection
+#   full_entries, repeated_papers, several_inputs, max_authors: start
+#     refloom as a child with fork and exec, preload fault injection
 #     (LD_PRELOAD), send POSIX signals or write to pipes and /dev/full.
-#   input_kind, input_stream: open their files with POSIX open() in text
-#     mode, which is not the reader's binary descriptor on Windows.
+#   input_kind, input_stream, newline_scan: open their files with POSIX
+#     open() in text mode, which is not the reader's binary descriptor on
+#     Windows.
 #   The BibTeX, LaTeX and packaging checks (shell scripts around the Linux
 #   build), the fuzzer and the sanitizers stay on the Linux build.
 # What the left-out tests run end to end, .ci/steps/50-windows.sh compares
@@ -32,7 +34,7 @@ set(REFLOOM_REAL_DATA_DIR "${PROJECT_SOURCE_DIR}/../shared/data/real"
     CACHE PATH "Folder of real export files for end-to-end tests (skipped when missing)")
 set(refloom_posix_only_tests
   command_line created_output failures full_entries input_kind input_stream interruptions
-  output_sink repeated_papers)
+  max_authors newline_scan output_sink repeated_papers several_inputs)
 file(GLOB unit_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
 foreach(name IN LISTS refloom_posix_only_tests)
   list(REMOVE_ITEM unit_tests ${CMAKE_CURRENT_SOURCE_DIR}/${name}_test.cc)

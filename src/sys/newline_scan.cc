@@ -111,7 +111,7 @@ struct Code {
   std::uint64_t (*count)(const char*, const char*);
 };
 
-Code codeFor(Kind kind) {
+Code codeFor([[maybe_unused]] Kind kind) {
 #ifdef REFLOOM_X86_VECTORS
   if (kind == Kind::kAvx2) return {kind, markAvx2, countAvx2};
   if (kind == Kind::kSse2) return {kind, markSse2, countSse2};
