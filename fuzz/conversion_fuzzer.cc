@@ -43,9 +43,9 @@
 #include "direct_key_rule.h"
 #include "convert/conversion.h"
 #include "bibtex/key_suffixes.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/bib_reader.h"
 #include "isi/input_stream.h"
-#include "bibtex/article_record.h"
+#include "bibtex/entry_writer.h"
 #include "sys/output_sink.h"
 
 namespace {

@@ -8,15 +8,12 @@
 #include <string>
 
 #include "bibtex/entry_layout.h"
+#include "entry_text.h"
 
 namespace refloom {
 namespace {
 
-std::string written(const ArticleRecord& record) {
-  StringSink out;
-  writeRecord(out, record);
-  return out.text();
-}
+std::string written(const ArticleRecord& record) { return testing::entryText(record); }
 
 TEST(WriteRecord, AuthorAloneGivesOpeningAuthorAndClosing) {
   ArticleRecord record;

@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "text_escapes.h"
+
 namespace refloom {
 namespace {
 
 std::string escaped(std::string_view text, EscapeStyle style = EscapeStyle::kText) {
-  std::string out(escapedSize(text, style), '\0');
+  std::string out(writtenSize(text, style).size, '\0');
   const char* end = putEscaped(out.data(), text, style);
   EXPECT_EQ(end, out.data() + out.size()) << "size and text disagree for " << text;
   return out;
@@ -54,10 +56,8 @@ TEST(Escaping, EachSpecialByteBecomesItsBraceGroup) {
 // What each of the 256 bytes becomes, written out apart from the writer's
 // own tables: escaped, dropped (the control bytes TeX refuses) or kept.
 std::string wantedFor(unsigned char byte) {
-  const std::string specials = "&%$#_{}\\^~[]";
-  if (specials.find(static_cast<char>(byte)) != std::string::npos) {
-    return std::string(escapeOf(byte));
-  }
+  const std::string_view escape = testing::textEscapeOf(static_cast<char>(byte));
+  if (!escape.empty()) return std::string(escape);
   const bool keptControl = byte == '\t' || byte == '\n' || byte == '\r';
   if ((byte <= 0x1F && !keptControl) || byte == 0x7F) return "";
   return std::string(1, static_cast<char>(byte));

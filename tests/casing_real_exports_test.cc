@@ -17,6 +17,7 @@
 #include "convert/name_case.h"
 #include "convert/title_capitals.h"
 #include "test_support.h"
+#include "text_escapes.h"
 
 namespace refloom {
 namespace {
@@ -69,11 +70,10 @@ std::vector<std::string_view> wordsOf(std::string_view text) {
 
 // The escape of a byte starting at `at` of `value`, or 0 when there is none.
 std::size_t escapeAt(std::string_view value, std::size_t at, char* byte) {
-  for (int b = 0; b < 256; ++b) {
-    const std::string_view escape = escapeOf(static_cast<unsigned char>(b));
-    if (!escape.empty() && value.substr(at).starts_with(escape)) {
-      *byte = static_cast<char>(b);
-      return escape.size();
+  for (const testing::TextEscape& entry : testing::kTextEscapes) {
+    if (value.substr(at).starts_with(entry.escape)) {
+      *byte = entry.byte;
+      return entry.escape.size();
     }
   }
   return 0;

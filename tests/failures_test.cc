@@ -927,13 +927,7 @@ TEST(ProcessRunStandardOutput, AppendedToAnExportIsRefused) {
 
 // The address sanitizer reserves terabytes of address space as the program
 // starts, so under a limit on it a sanitized binary cannot even begin.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitized = false;
-#endif
+using refloom::testing::kAddressSanitized;
 
 // 50,000 small records, then one whose first author has a 40 MB surname:
 // its key line and entry opening need memory of their own in the write

@@ -289,13 +289,7 @@ TEST(ConcurrentRuns, FailedRunTakesBackOnlyItsOwn) {
 // ------------------------------------------------------------ early ends
 
 // The address sanitizer's allocator cannot be replaced by a preloaded one.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitized = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitized = false;
-#endif
+using testing::kAddressSanitized;
 
 // The large export's run into out.bib under a planted fault.
 Launch withFault(const char* library, const std::string& variable) {

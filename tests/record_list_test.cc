@@ -10,16 +10,16 @@
 
 #include "sys/memory.h"
 #include "bibtex/entry_layout.h"
+#include "entry_text.h"
 
 namespace refloom {
 namespace {
 
 // The entry text after the key, as the writer gives it for the record alone.
 std::string fieldsOf(const ArticleRecord& record, const EntryLayout& layout) {
-  StringSink out;
-  writeRecord(out, record, layout);
+  const std::string entry = testing::entryText(record, layout);
   const std::size_t opening = entryOpening(record.type).size() + record.key.size();
-  return out.text().empty() ? std::string() : out.text().substr(opening);
+  return entry.empty() ? std::string() : entry.substr(opening);
 }
 
 // Records of many sizes, with and without entries and special bytes, and

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bibtex/paper_fields.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/bib_reader.h"
 #include "test_support.h"
 
 namespace refloom {

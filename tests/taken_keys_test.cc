@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Keys already taken: reading them, and the accession numbers of the
 // entries, from a BibTeX file, and moving new entries off taken keys.
-#include "bibtex/taken_keys.h"
+#include "bibtex/bib_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,17 @@
 
 namespace refloom {
 namespace {
+
+// The key that the opening at the start of `text` gives, `text` running to
+// the end of the input; none unless `text` starts with '@'.
+std::optional<std::string> entryKeyOf(std::string_view text) {
+  if (text.empty() || text.front() != '@') return std::nullopt;
+  EntryOpening opening;
+  opening.start();
+  if (opening.advance(text.data() + 1, text.data() + text.size()) == nullptr) opening.endInput();
+  if (opening.key().empty()) return std::nullopt;
+  return std::string(opening.key());
+}
 
 using namespace std::string_literals;
 

@@ -24,6 +24,7 @@
 
 #include "convert/conversion.h"
 #include "isi/input_stream.h"
+#include "sys/memory.h"
 #include "sys/output_sink.h"
 
 #ifndef _WIN32
@@ -31,6 +32,13 @@ extern char** environ;
 #endif
 
 namespace refloom::testing {
+
+// Whether the tests run under the address sanitizer, as sys/memory.h tells.
+#ifdef REFLOOM_ADDRESS_SANITIZER
+inline constexpr bool kAddressSanitized = true;
+#else
+inline constexpr bool kAddressSanitized = false;
+#endif
 
 struct Conversion {
   std::string console;

@@ -14,7 +14,7 @@
 
 #include "convert/conversion.h"
 #include "app/options.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/key_sets.h"
 #include "out/output_transaction.h"
 #include "sys/platform.h"
 #include "sys/status.h"

@@ -142,8 +142,6 @@ static_assert(escapesFitTheScan(kTextEscapes) && escapesFitTheScan(kNameEscapes)
 
 }  // namespace
 
-std::string_view escapeOf(unsigned char byte, EscapeStyle style) { return escapesFor(style)[byte]; }
-
 bool isDropped(unsigned char byte) { return isDroppedByte(byte); }
 
 // Gives `out` the character outside ASCII at `text[at]` as `writing` says;
@@ -262,10 +260,6 @@ WrittenSize writtenSize(std::string_view text, EscapeStyle style) {
   CountingOutput out;
   escapeTo(out, text, style);
   return {out.size(), out.escapes() != 0};
-}
-
-std::size_t escapedSize(std::string_view text, EscapeStyle style) {
-  return writtenSize(text, style).size;
 }
 
 char* putEscaped(char* out, std::string_view text, EscapeStyle style) {

@@ -21,11 +21,6 @@ namespace refloom {
 // after \relax ("{\relax\textbackslash{}elik}"), one letter to BibTeX.
 enum class EscapeStyle : bool { kText, kName };
 
-// What a byte becomes in a field value: `& % $ # _` and `[ ]` their escaped
-// or braced forms, `{ } \ ^ ~` the text commands that print them; an empty
-// view for every byte that is written as it is or dropped (see isDropped).
-std::string_view escapeOf(unsigned char byte, EscapeStyle style = EscapeStyle::kText);
-
 // Whether a value loses `byte`: the control bytes 0x00-0x08, 0x0B, 0x0C,
 // 0x0E-0x1F and DEL, which stop pdflatex ("invalid character"). Tab, LF and
 // CR stay.
@@ -62,11 +57,8 @@ struct WrittenSize {
 };
 WrittenSize writtenSize(std::string_view text, EscapeStyle style = EscapeStyle::kText);
 
-// The size of `text` once escaped and rid of dropped bytes.
-std::size_t escapedSize(std::string_view text, EscapeStyle style = EscapeStyle::kText);
-
 // Writes `text` escaped and rid of dropped bytes at `out` (room for
-// escapedSize(text) bytes) and returns the end.
+// writtenSize(text).size bytes) and returns the end.
 char* putEscaped(char* out, std::string_view text, EscapeStyle style = EscapeStyle::kText);
 
 // Appends `text` to `out` escaped and rid of dropped bytes; a text that

@@ -12,10 +12,6 @@ namespace refloom {
 
 namespace {
 
-bool isWhiteSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
 constexpr std::array<bool, 256> makeNameBytes() {
   std::array<bool, 256> bytes{};
   for (bool& b : bytes) b = true;
@@ -31,7 +27,7 @@ constexpr std::array<bool, 256> kNameBytes = makeNameBytes();
 bool isNameByte(char c) { return kNameBytes[static_cast<unsigned char>(c)]; }
 
 const char* skipWhiteSpace(const char* at, const char* end) {
-  while (at < end && isWhiteSpace(*at)) ++at;
+  while (at < end && ascii::isSpace(*at)) ++at;
   return at;
 }
 
@@ -81,7 +77,7 @@ void ValueDigest::mixWord() {
 
 void ValueDigest::feed(std::string_view bytes) {
   for (const char c : bytes) {
-    if (isWhiteSpace(c)) {
+    if (ascii::isSpace(c)) {
       spacePending_ = size_ > 0;
       continue;
     }

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "bibtex/taken_keys.h"
+#include "bibtex/bib_reader.h"
 
 namespace refloom {
 

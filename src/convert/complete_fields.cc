@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/lines.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_spelling.h"
 #include "convert/shared_fields.h"
@@ -204,16 +205,13 @@ std::string_view withoutTrailingBlanks(std::string_view text) {
 std::string bracedNames(std::string_view lines) {
   std::string out;
   while (!lines.empty()) {
-    const std::size_t end = lines.find('\n');
-    const std::string_view name = lines.substr(0, end);
+    const std::string_view name = takeLine(lines);
     if (!trimmed(name).empty()) {
       if (!out.empty()) out.append(" and ");
       out.push_back('{');
       appendEscaped(out, name, EscapeStyle::kName);
       out.push_back('}');
     }
-    if (end == std::string_view::npos) break;
-    lines.remove_prefix(end + 1);
   }
   return out;
 }
@@ -225,9 +223,7 @@ bool fullFormNames(std::string_view lines, std::string& out, std::string_view sh
   const FirstNames first = firstNames(lines, "\n", maxNames);
   std::string spelt;
   forEachLine(first.names, [&](std::string_view name) {
-    const std::size_t shortEnd = shortLines.find('\n');
-    const std::string_view shortName = shortLines.substr(0, shortEnd);
-    shortLines.remove_prefix(shortEnd == std::string_view::npos ? shortLines.size() : shortEnd + 1);
+    const std::string_view shortName = takeLine(shortLines);
     if (spellWithAccentsOf(name, shortName, spelt)) name = spelt;
     if (isPlainName(name)) {
       if (!out.empty()) out.append(" and ");

@@ -10,7 +10,7 @@
 
 #include "convert/profile.h"
 #include "bibtex/paper_fields.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/key_sets.h"
 #include "isi/input_stream.h"
 #include "bibtex/article_record.h"
 #include "sys/output_sink.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/words.h"
 
 namespace refloom {
 
@@ -117,23 +118,12 @@ constexpr std::string_view kKnownForms[] = {
 constexpr std::string_view kConjunctions[] = {"and", "or", "und", "et", "y"};
 
 bool isWordByte(char c) {
-  return ascii::isLetter(c) || ascii::isDigit(c) || static_cast<unsigned char>(c) >= 0x80;
+  return ascii::isLetterOrHighByte(c) || ascii::isDigit(c);
 }
 
 // An ampersand joins parts as a hyphen does: "R&D" is two initials, not a
 // word "R&d".
 bool isPartBreak(char c) { return c == '-' || c == '/' || c == '\'' || c == '&'; }
-
-// A byte range [begin, end) of the value.
-struct Span {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  std::size_t size() const { return end - begin; }
-};
-
-std::string_view textOf(std::string_view value, Span span) {
-  return value.substr(span.begin, span.size());
-}
 
 // `span` less the bytes at its ends that are not letters or digits.
 Span coreOf(std::string_view value, Span span) {
@@ -148,17 +138,7 @@ bool hasLetterOrDigit(std::string_view text) {
 
 std::vector<Span> wordsOf(std::string_view value) {
   std::vector<Span> words;
-  std::size_t at = 0;
-  while (at < value.size()) {
-    if (ascii::isBlank(value[at])) {
-      ++at;
-      continue;
-    }
-    Span word{at, at};
-    while (word.end < value.size() && !ascii::isBlank(value[word.end])) ++word.end;
-    words.push_back(word);
-    at = word.end;
-  }
+  forEachWord(value, [&](Span word) { words.push_back(word); });
   return words;
 }
 
@@ -272,7 +252,7 @@ void capitalisePart(std::string& out, Span part) {
   for (std::size_t at = part.begin; at < part.end; ++at) {
     const char c = out[at];
     const bool afterDigit = at > part.begin && ascii::isDigit(out[at - 1]);
-    if (ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80) {
+    if (ascii::isLetterOrHighByte(c)) {
       if (!first || afterDigit) out[at] = ascii::toLower(c);
       first = false;
     }

@@ -20,7 +20,7 @@ std::string folded(std::string_view text) {
 
 bool holdsNonAscii(std::string_view text) {
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+    if (ascii::isHighByte(c)) return true;
   }
   return false;
 }

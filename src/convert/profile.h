@@ -12,6 +12,7 @@
 #include "isi/record_reader.h"
 #include "bibtex/article_record.h"
 #include "bibtex/entry_layout.h"
+#include "text/latex_characters.h"
 
 namespace refloom {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sys/memory.h"
-#include "bibtex/article_record.h"
+#include "bibtex/entry_writer.h"
 
 namespace refloom {
 

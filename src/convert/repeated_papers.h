@@ -13,7 +13,7 @@
 
 #include "bibtex/article_record.h"
 #include "bibtex/paper_fields.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/key_sets.h"
 #include "convert/profile.h"
 #include "convert/record_list.h"
 #include "sys/warnings.h"

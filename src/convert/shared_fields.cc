@@ -7,6 +7,7 @@
 
 #include "text/ascii.h"
 #include "text/case_rules.h"
+#include "text/lines.h"
 
 namespace refloom {
 

@@ -46,17 +46,6 @@ using NameFinish = void (*)(std::string& names, std::size_t nameStart);
 bool takeAuthorNames(std::string_view lines, std::string& author, std::size_t maxNames = 0,
                      NameFinish finish = nullptr);
 
-// Calls `visit(line)` for every line of `lines` (lines separated by '\n').
-template <typename Visit>
-void forEachLine(std::string_view lines, Visit visit) {
-  for (;;) {
-    const std::size_t end = lines.find('\n');
-    visit(lines.substr(0, end));
-    if (end == std::string_view::npos) return;
-    lines.remove_prefix(end + 1);
-  }
-}
-
 // The page range "BEGIN--END", or BEGIN alone; nothing without a first page.
 void takePages(std::string_view beginPage, std::string_view endPage, std::string& pages);
 

@@ -8,18 +8,13 @@
 #include <vector>
 
 #include "text/ascii.h"
+#include "text/words.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 
 namespace refloom {
 
 namespace {
-
-// A byte range [begin, end) of the title.
-struct Span {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-};
 
 // One word of the title: where it lies, and the part of it that braces would
 // enclose (the word less the punctuation at its ends).
@@ -150,17 +145,7 @@ Span coreOf(std::string_view title, Span whole) {
 std::vector<Word> wordsOf(std::string_view title) {
   std::vector<Word> words;
   words.reserve(title.size() / 6 + 1);
-  std::size_t at = 0;
-  while (at < title.size()) {
-    if (ascii::isBlank(title[at])) {
-      ++at;
-      continue;
-    }
-    Span whole{at, at};
-    while (whole.end < title.size() && !ascii::isBlank(title[whole.end])) ++whole.end;
-    words.push_back({whole, coreOf(title, whole)});
-    at = whole.end;
-  }
+  forEachWord(title, [&](Span whole) { words.push_back({whole, coreOf(title, whole)}); });
   return words;
 }
 
@@ -203,10 +188,6 @@ std::size_t letterCount(std::string_view text) {
   std::size_t letters = 0;
   forEachCharacter(text, [&](Kind kind) { letters += isLetter(kind) ? 1 : 0; });
   return letters;
-}
-
-std::string_view textOf(std::string_view title, Span span) {
-  return title.substr(span.begin, span.end - span.begin);
 }
 
 bool beginsWithCapital(std::string_view core) { return !core.empty() && ascii::isUpper(core[0]); }
@@ -287,7 +268,7 @@ bool isFunctionWord(std::string_view word) {
 Span lettersOf(std::string_view title, Span whole) {
   Span core = whole;
   const auto edge = [](char c) {
-    return !isAsciiLetterOrDigit(c) && static_cast<unsigned char>(c) < 0x80;
+    return !isAsciiLetterOrDigit(c) && !ascii::isHighByte(c);
   };
   while (core.begin < core.end && edge(title[core.begin])) ++core.begin;
   while (core.end > core.begin && edge(title[core.end - 1])) --core.end;
@@ -349,6 +330,30 @@ void titleInCapitals(std::string_view casedTitle, std::string& out) {
 
 bool hasOwnCase(std::string_view title) { return ascii::holdsLower(title); }
 
+// The words that get braces, those whose capitals a style would lower:
+//  - a word holding an ASCII capital right after a letter or a digit
+//    ("RIS", "MU-MIMO", "CoPt", "mRNA", "TiO2"), or after a mark other than a
+//    dash that follows a letter or a digit ("R&D", "Co/Pd", "(15)N"); a
+//    capital after a hyphen ("X-Ray", "Anti-Realists") is not enough;
+//  - a word holding an ASCII capital and a digit ("L1(0)", "Covid-19"), and
+//    an ion, a formula of element symbols and digits that ends in '+' or '-'
+//    ("Kr+", "Ca2+", "Cl-"; not the "Pre-" of "Pre- and Post-War"): a style
+//    would lower the capital;
+//  - in a title in sentence case (fewer than three quarters of its words of
+//    four or more letters begin with a capital), every word holding a capital
+//    ("Saccharomyces", "non-Gaussian"), except a word whose only capital is
+//    its first byte where a style keeps it: the title's first byte and the
+//    first byte after a word that ends with a colon.
+// Non-ASCII characters are never changed; each counts as a letter, except the
+// dashes and quotes of Unicode's General Punctuation block.
+// A word is a run of bytes between blanks; the braces leave out the opening
+// brackets and quotes before it and the closing ones and ". , ; : ! ?" after
+// it.
+//
+// The value is returned escaped, rather than as a list of spans to brace, so
+// that the entry writer stays one simple copy: it writes the value as it
+// writes other prepared values (a field of ValueForm::kEscaped), and the added
+// braces never pass through the escaping that would print them.
 void protectedTitle(std::string_view title, std::string& out) {
   out.clear();
   // A title in capitals, or with no capital after its first byte, has no

@@ -19,37 +19,14 @@ void writeTexQuotes(std::string& title);
 // default run's title rule instead (case_rules.h).
 bool hasOwnCase(std::string_view title);
 
-// The BibTeX value of `title` (raw bytes as the export gives them, before any
-// escaping), escaped byte by byte as every value is (escapeOf in
-// bibtex/bibtex_text.h), with braces added around each word whose capitals a
-// style would lower:
-//  - a word holding an ASCII capital right after a letter or a digit
-//    ("RIS", "MU-MIMO", "CoPt", "mRNA", "TiO2"), or after a mark other than a
-//    dash that follows a letter or a digit ("R&D", "Co/Pd", "(15)N"); a
-//    capital after a hyphen ("X-Ray", "Anti-Realists") is not enough;
-//  - a word holding an ASCII capital and a digit ("L1(0)", "Covid-19"), and
-//    an ion, a formula of element symbols and digits that ends in '+' or '-'
-//    ("Kr+", "Ca2+", "Cl-"; not the "Pre-" of "Pre- and Post-War"): a style
-//    would lower the capital;
-//  - in a title in sentence case (fewer than three quarters of its words of
-//    four or more letters begin with a capital), every word holding a capital
-//    ("Saccharomyces", "non-Gaussian"), except a word whose only capital is
-//    its first byte where a style keeps it: the title's first byte and the
-//    first byte after a word that ends with a colon.
-// Non-ASCII characters are never changed; each counts as a letter, except the
-// dashes and quotes of Unicode's General Punctuation block.
-// A word is a run of bytes between blanks; the braces leave out the opening
-// brackets and quotes before it and the closing ones and ". , ; : ! ?" after
-// it: "(MU-MIMO)," gives "({MU-MIMO}),". A title in capitals comes back
-// escaped and otherwise unchanged.
-//
-// A title in capitals is given to titleInCapitals instead.
-//
-// The value is returned escaped, rather than as a list of spans to brace, so
-// that the entry writer stays one simple copy: it writes the value as it
-// writes other prepared values (a field of ValueForm::kEscaped), and the added
-// braces never pass through the escaping that would print them.
-// `out` is set to the value, its storage reused.
+// Sets `out` (its storage reused) to the BibTeX value of `title`, raw bytes
+// as the export gives them: escaped byte by byte as every value is
+// (bibtex/bibtex_text.h), with braces around each word whose capitals a
+// style that sets titles in sentence case would lower: "(MU-MIMO)," gives
+// "({MU-MIMO}),". A word is a run of bytes between blanks; characters
+// outside ASCII are never changed. A title in capitals comes back escaped
+// and otherwise unchanged (titleInCapitals is for it). Which words get
+// braces is told in title_capitals.cc.
 void protectedTitle(std::string_view title, std::string& out);
 
 // The BibTeX value of a title exported in capitals once the title rule has

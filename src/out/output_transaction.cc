@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "bibtex/bib_reader.h"
+
 namespace refloom {
 
 namespace {

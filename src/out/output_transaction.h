@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bibtex/paper_fields.h"
-#include "bibtex/taken_keys.h"
+#include "bibtex/key_sets.h"
 #include "sys/platform.h"
 #include "sys/status.h"
 #include "sys/page_buffer.h"

@@ -15,6 +15,11 @@ constexpr bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 constexpr bool isLetter(char c) { return isUpper(c) || isLower(c); }
 constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A byte 0x80-0xFF: part of a character outside ASCII, or a lone byte.
+constexpr bool isHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+// A letter to the case rules: an ASCII letter, or a byte 0x80-0xFF, which
+// may be part of a letter and is never changed.
+constexpr bool isLetterOrHighByte(char c) { return isLetter(c) || isHighByte(c); }
 // A space or a tab: the padding exports put around values.
 constexpr bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // The white space of a C-locale scan: space, tab, LF, VT, FF, CR.

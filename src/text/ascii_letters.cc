@@ -9,13 +9,12 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/ascii.h"
 #include "text/utf8.h"
 
 namespace refloom {
 
 namespace {
-
-bool isHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 struct Spelling {
   utf8proc_int32_t codePoint;
@@ -69,13 +68,13 @@ char decomposedLetter(utf8proc_int32_t codePoint) {
 }  // namespace
 
 void foldToAsciiLetters(std::string& text) {
-  if (std::none_of(text.begin(), text.end(), isHighByte)) return;
+  if (std::none_of(text.begin(), text.end(), ascii::isHighByte)) return;
   // Every sequence that is kept gives at most as many bytes as it has, so
   // the text is rewritten in place from the front.
   std::size_t out = 0;
   std::size_t at = 0;
   while (at < text.size()) {
-    if (!isHighByte(text[at])) {
+    if (!ascii::isHighByte(text[at])) {
       text[out++] = text[at++];
       continue;
     }

@@ -14,10 +14,6 @@ bool isSeparator(char c) { return c == '-' || c == ' '; }
 
 void lowerAt(char* text, std::size_t i) { text[i] = ascii::toLower(text[i]); }
 
-bool isLetterOrHighByte(char c) {
-  return ascii::isLetter(c) || static_cast<unsigned char>(c) >= 0x80;
-}
-
 }  // namespace
 
 void stringToLower(char* text, std::size_t size) {
@@ -41,7 +37,7 @@ void lowerAuthor(char* text, std::size_t size) {
   // keeps its first capital.
   const std::size_t surnameEnd = static_cast<std::size_t>(std::find(text, end, ',') - text);
   for (std::size_t i = 1; i < surnameEnd; ++i) {
-    if (isLetterOrHighByte(text[i - 1])) lowerAt(text, i);
+    if (ascii::isLetterOrHighByte(text[i - 1])) lowerAt(text, i);
   }
 }
 

@@ -10,7 +10,7 @@
 namespace refloom {
 
 Character characterAt(std::string_view text, std::size_t at) {
-  if (static_cast<unsigned char>(text[at]) < 0x80) {
+  if (!ascii::isHighByte(text[at])) {
     return {text.substr(at, 1), static_cast<unsigned char>(text[at])};
   }
   const Utf8Sequence sequence = readUtf8Sequence(text, at);
