@@ -24,8 +24,8 @@
 #include "bibtex/key_suffixes.h"
 #include "convert/conversion.h"
 #include "convert/name_case.h"
-#include "sys/output_sink.h"
 #include "isi/input_stream.h"
+#include "sys/output_sink.h"
 
 #ifndef REFLOOM_BENCH_SOURCE_DIR
 #define REFLOOM_BENCH_SOURCE_DIR "."

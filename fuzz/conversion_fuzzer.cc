@@ -40,12 +40,12 @@
 #include <string_view>
 #include <vector>
 
-#include "direct_key_rule.h"
-#include "convert/conversion.h"
-#include "bibtex/key_suffixes.h"
 #include "bibtex/bib_reader.h"
-#include "isi/input_stream.h"
 #include "bibtex/entry_writer.h"
+#include "bibtex/key_suffixes.h"
+#include "convert/conversion.h"
+#include "direct_key_rule.h"
+#include "isi/input_stream.h"
 #include "sys/output_sink.h"
 
 namespace {
@@ -276,7 +276,8 @@ void forEachLine(std::string_view text, Visit visit) {
   }
   for (std::size_t lineStart = 0;;) {
     const std::size_t newline = text.find('\n', lineStart);
-    visit(text.substr(lineStart, newline == std::string_view::npos ? newline : newline - lineStart));
+    visit(
+        text.substr(lineStart, newline == std::string_view::npos ? newline : newline - lineStart));
     if (newline == std::string_view::npos) return;
     lineStart = newline + 1;
   }
@@ -289,8 +290,7 @@ void forEachLine(std::string_view text, Visit visit) {
 std::size_t journalStartLines(std::string_view text) {
   std::size_t count = 0;
   forEachLine(text, [&count](std::string_view line) {
-    if (line.size() >= 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' &&
-        line[3] == 'J') {
+    if (line.size() >= 4 && line[0] == 'P' && line[1] == 'T' && line[2] != '\n' && line[3] == 'J') {
       ++count;
     } else if (gluedType(line).starts_with('J')) {
       ++count;

@@ -57,7 +57,8 @@ TEST(TitleRule, TitleCasesCapitalsFromWhereItStarts) {
 TEST(TitleRule, LeavesTextWithAnyLowerCaseLetterAlone) {
   expectAll(smartToLower, {
                               {"pin valve; GMR", "pin valve; GMR"},
-                              {"AGNETORESISTANCE; MULTILAYERS; spin valve", "AGNETORESISTANCE; MULTILAYERS; spin valve"},
+                              {"AGNETORESISTANCE; MULTILAYERS; spin valve",
+                               "AGNETORESISTANCE; MULTILAYERS; spin valve"},
                               {"BC", "bc"},
                           });
 }

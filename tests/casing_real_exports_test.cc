@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 #include "convert/title_capitals.h"
 #include "test_support.h"
+#include "text/ascii.h"
 #include "text_escapes.h"
 
 namespace refloom {

@@ -23,13 +23,13 @@ namespace refloom::testing {
 
 // What a test changes about the process it starts.
 struct Launch {
-  std::vector<std::string> args;          // after the program name
-  int stdoutFd = -1;                      // -1: a file, captured
-  std::vector<int> closedDescriptors;     // closed before the program starts
+  std::vector<std::string> args;       // after the program name
+  int stdoutFd = -1;                   // -1: a file, captured
+  std::vector<int> closedDescriptors;  // closed before the program starts
   rlim_t fileSizeLimit = RLIM_INFINITY;
-  std::vector<std::string> environment;   // added to the test's own
-  int umask = -1;                         // the file mode mask, -1: the test's
-  std::vector<int> ignoredSignals;        // ignored from the start, as nohup does
+  std::vector<std::string> environment;  // added to the test's own
+  int umask = -1;                        // the file mode mask, -1: the test's
+  std::vector<int> ignoredSignals;       // ignored from the start, as nohup does
 };
 
 inline Launch launchOf(std::vector<std::string> args, int stdoutFd = -1) {
@@ -73,9 +73,9 @@ inline Child start(const std::filesystem::path& dir, const Launch& launch) {
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
   const int err = ::open(child.errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  const int out = launch.stdoutFd >= 0
-                      ? launch.stdoutFd
-                      : ::open(child.outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = launch.stdoutFd >= 0 ? launch.stdoutFd
+                                       : ::open(child.outFile.c_str(),
+                                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const std::string folder = dir.string();
   child.pid = ::fork();
   if (child.pid == 0) {
@@ -100,8 +100,8 @@ inline Child start(const std::filesystem::path& dir, const Launch& launch) {
 }
 
 struct Ended {
-  int status = -1;   // exit status, or -1
-  int signal = 0;    // the signal that ended it, or 0
+  int status = -1;  // exit status, or -1
+  int signal = 0;   // the signal that ended it, or 0
   std::string err;
   std::string out;
 };
@@ -118,6 +118,8 @@ inline Ended wait(const Child& child) {
   return ended;
 }
 
-inline Ended run(const std::filesystem::path& dir, const Launch& launch) { return wait(start(dir, launch)); }
+inline Ended run(const std::filesystem::path& dir, const Launch& launch) {
+  return wait(start(dir, launch));
+}
 
 }  // namespace refloom::testing

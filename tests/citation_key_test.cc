@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/ascii_letters.h"
 #include "test_support.h"
+#include "text/ascii_letters.h"
 
 namespace refloom {
 namespace {
@@ -139,7 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "Stra\xC3\x9F"
                               "e",
                               "2001", "strasse2001"},
-                      KeyCase{"CapitalSharpS", "STRA\xE1\xBA\x9E" "E", "2001", "strasse2001"},
+                      KeyCase{"CapitalSharpS",
+                              "STRA\xE1\xBA\x9E"
+                              "E",
+                              "2001", "strasse2001"},
                       KeyCase{"Ae", "\xC3\x86gir\xC3\xA6", "2001", "aegirae2001"},
                       KeyCase{"Oe", "\xC5\x92uvre\xC5\x93", "2001", "oeuvreoe2001"},
                       KeyCase{"SlashedO", "\xC3\x98rsted\xC3\xB8", "2001", "orstedo2001"},

@@ -65,17 +65,21 @@ TEST(CommandLine, HelpAndVersionOptions) {
 // keep the characters of doi and library, with or without it.
 TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
   testing::TempDir dir;
-  testing::writeFile(dir / "e.txt",
-                     testing::exportOf("PT J\nAU \xC3\x96ncel, \xC3\x96O\nAF \xC3\x96ncel, \xC3\x96zg\xC3\xBCr\n"
-                                       "TI \xE2\x88\x9A\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD\nSO J\nPY 2020\n"
-                                       "DI 10.1/\xC3\xA9\nUT WOS:\xC3\xA9\nER\n"));
+  testing::writeFile(
+      dir / "e.txt",
+      testing::exportOf("PT J\nAU \xC3\x96ncel, \xC3\x96O\nAF \xC3\x96ncel, \xC3\x96zg\xC3\xBCr\n"
+                        "TI \xE2\x88\x9A\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD\nSO J\nPY 2020\n"
+                        "DI 10.1/\xC3\xA9\nUT WOS:\xC3\xA9\nER\n"));
   const std::string warning =
       "refloom: warning: e.txt: U+4E2D has no LaTeX command; written as it is\n";
-  const testing::ProcessResult plain = testing::runRefloom({"--ascii", "e.txt", "a.bib"}, dir.path());
+  const testing::ProcessResult plain =
+      testing::runRefloom({"--ascii", "e.txt", "a.bib"}, dir.path());
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(plain.err, warning + "refloom: 1 entry written to a.bib\n");
   const std::string a = testing::readFile(dir / "a.bib");
-  EXPECT_NE(a.find("Title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD {\\'e} \xE4\xB8\xAD}"), std::string::npos) << a;
+  EXPECT_NE(a.find("Title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD {\\'e} \xE4\xB8\xAD}"),
+            std::string::npos)
+      << a;
   EXPECT_NE(a.find("Author = {{\\\"O}ncel, {\\\"O}O}"), std::string::npos) << a;
 
   const testing::ProcessResult full =
@@ -89,10 +93,13 @@ TEST(CommandLine, AsciiWritesLatexCommandsAndNamesCharactersWithout) {
 
   // Without --ascii, complete entries write only what pdflatex cannot
   // typeset; the name keeps its letters, each in its group.
-  const testing::ProcessResult typeset = testing::runRefloom({"--full", "e.txt", "t.bib"}, dir.path());
+  const testing::ProcessResult typeset =
+      testing::runRefloom({"--full", "e.txt", "t.bib"}, dir.path());
   EXPECT_EQ(typeset.err, warning + "refloom: 1 entry written to t.bib\n");
   const std::string t = testing::readFile(dir / "t.bib");
-  EXPECT_NE(t.find("title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD}"), std::string::npos) << t;
+  EXPECT_NE(t.find("title = {{\\ensuremath{\\surd}}\xE4\xB8\xAD \xC3\xA9 \xE4\xB8\xAD}"),
+            std::string::npos)
+      << t;
   EXPECT_NE(t.find("author = {{\\relax{}\xC3\x96}ncel, {\\relax{}\xC3\x96}zg{\\relax{}\xC3\xBC}r}"),
             std::string::npos)
       << t;
@@ -135,7 +142,8 @@ TEST(CommandLine, SecondArgumentNamesTheOutputAndAThirdIsRefused) {
 }
 
 std::string replaced(std::string text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
   return text;
@@ -153,11 +161,11 @@ TEST(CommandLine, AppendedEntriesNeverRepeatAKeyOfTheFile) {
   ASSERT_EQ(testing::runRefloom({"export.txt", "refs.bib"}, dir.path()).status, 0);
   const testing::ProcessResult again = testing::runRefloom({"other.txt", "refs.bib"}, dir.path());
   ASSERT_EQ(again.status, 0);
-  const std::string moved = replaced(
-      replaced(replaced(replaced(sampleCase("out.bib"), "Issue = {5}", "Issue = {6}"),
-                        "Issue = {1}", "Issue = {2}"),
-               "smith2003a", "smith2003c"),
-      "smith2003b", "smith2003d");
+  const std::string moved =
+      replaced(replaced(replaced(replaced(sampleCase("out.bib"), "Issue = {5}", "Issue = {6}"),
+                                 "Issue = {1}", "Issue = {2}"),
+                        "smith2003a", "smith2003c"),
+               "smith2003b", "smith2003d");
   EXPECT_EQ(testing::readFile(dir / "refs.bib"),
             "% my own entries\n" + sampleCase("out.bib") + moved);
   EXPECT_EQ(again.out, replaced(replaced(sampleCase("stdout"), "smith2003a", "smith2003c"),
@@ -224,7 +232,8 @@ TEST(CommandLine, OptionsAfterTheFileNamesAndAfterTheEndOfOptions) {
   testing::TempDir dir;
   testing::writeFile(dir / "export.txt", sampleCase("input.txt"));
   testing::writeFile(dir / "-q", sampleCase("input.txt"));
-  const testing::ProcessResult late = testing::runRefloom({"export.txt", "mine.bib", "-V"}, dir.path());
+  const testing::ProcessResult late =
+      testing::runRefloom({"export.txt", "mine.bib", "-V"}, dir.path());
   EXPECT_EQ(late.status, 0);
   EXPECT_EQ(late.out, std::string("refloom ") + kVersion + "\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "mine.bib"));

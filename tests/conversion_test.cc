@@ -18,7 +18,8 @@ using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 const std::string kJournal = "PT J\nAU SMITH, J\nPY 2001\nER\n";
-const std::string kEntry = "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n";
+const std::string kEntry =
+    "@article { smith2001,\n     Year = {2001},\n     Author = {Smith, J}\n}\n\n";
 
 // `entry` with its key replaced by `key`.
 std::string withKey(const std::string& entry, const std::string& key) {
@@ -56,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"HeaderWithoutRecords", "FN ISI Export Format\nVR 1.0\nEF\n", kEcho, ""},
         RunCase{"ByteOrderMarkIsDropped", "\xEF\xBB\xBF" + testing::header() + kJournal,
                 kEcho + "smith2001\n", kEntry},
-        RunCase{"CrlfHeaderEchoedWithNewlines", "FN ISI Export Format\r\nVR 1.0\r\n",
-                kEcho, ""},
-        RunCase{"NewerHeadersPass",
-                "FN Clarivate Analytics Web of Science\nVR 1.0\n" + kJournal,
+        RunCase{"CrlfHeaderEchoedWithNewlines", "FN ISI Export Format\r\nVR 1.0\r\n", kEcho, ""},
+        RunCase{"NewerHeadersPass", "FN Clarivate Analytics Web of Science\nVR 1.0\n" + kJournal,
                 "FN Clarivate Analytics Web of Science\nVR 1.0\n\nsmith2001\n", kEntry},
         RunCase{"NewerHeaderWithCrlfAndTradeMarkByte",
                 "FN Thomson Reuters Web of Science\x99\r\nVR 1.0\r\n" + kJournal,
@@ -88,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RunCase{"CompleteExport", testing::header() + kJournal + "\nEF\n", kEcho + "smith2001\n",
                 kEntry},
-        RunCase{"NoBlankLineAfterLastEndLine", testing::header() + kJournal,
-                kEcho + "smith2001\n", kEntry},
+        RunCase{"NoBlankLineAfterLastEndLine", testing::header() + kJournal, kEcho + "smith2001\n",
+                kEntry},
         RunCase{"EndLineWithoutNewline", testing::header() + "PT J\nAU SMITH, J\nPY 2001\nER",
                 kEcho + "smith2001\n", kEntry},
         RunCase{"EndFileLineWithoutNewline", testing::header() + kJournal + "\nEF",
@@ -104,10 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Doe}\n}\n\n"},
         // A PT line that the end of input cuts off starts no record.
         RunCase{"CutOffAfterTheTypeLine", testing::header() + "PT J", kEcho, ""},
-        RunCase{"TypeLineEndsTheInputAfterARecord",
-                testing::header() + kJournal + "\nPT B", kEcho + "smith2001\n", kEntry},
-        RunCase{"TypeLineWithItsNewlineStartsARecord", testing::header() + "PT J\n",
-                kEcho + "\n", ""},
+        RunCase{"TypeLineEndsTheInputAfterARecord", testing::header() + kJournal + "\nPT B",
+                kEcho + "smith2001\n", kEntry},
+        RunCase{"TypeLineWithItsNewlineStartsARecord", testing::header() + "PT J\n", kEcho + "\n",
+                ""},
         RunCase{"SkippedRecordBeforeTheEnd",
                 testing::header() + "PT B\nAU X, Y\nER\n\n" + kJournal + "\nEF\n",
                 kEcho + "I don't work with non-Journal entries yet\n   B\na\nsmith2001\n", kEntry},
@@ -116,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
                 kEcho + "I don't work with non-Journal entries yet\n   B\n\nsmith2001\n", kEntry},
         RunCase{"SkippedRecordMeetsTheTrailingEmptyKey",
                 testing::header() + kJournal + "\nPT B\nAU X, Y\nER\n\nEF\n",
-                kEcho + "I don't work with non-Journal entries yet\n   B\nsmith2001\na\n",
-                kEntry}),
+                kEcho + "I don't work with non-Journal entries yet\n   B\nsmith2001\na\n", kEntry}),
     [](const auto& info) { return info.param.name; });
 
 TEST(KeyListing, RepeatedKeysGetLettersInListingAndEntries) {
-  const testing::Conversion run = testing::convert(testing::exportOf(
-      "PT J\nAU LI, J\nPY 2004\nER\n\nPT J\nAU LI, X\nPY 2004\nER\n\nPT J\nAU LI, Q\nPY 2005\nER\n"));
+  const testing::Conversion run =
+      testing::convert(testing::exportOf("PT J\nAU LI, J\nPY 2004\nER\n\nPT J\nAU LI, X\nPY "
+                                         "2004\nER\n\nPT J\nAU LI, Q\nPY 2005\nER\n"));
   EXPECT_EQ(run.console, kEcho + "li2004a\nli2004b\nli2005\n");
   EXPECT_EQ(run.entries,
             "@article { li2004a,\n     Year = {2004},\n     Author = {Li, J}\n}\n\n"
@@ -189,7 +188,8 @@ TEST(KeysInOutput, MoveToTheNextFreeLetterWithAWarning) {
   inFile.insert("smith2001");
   const testing::Conversion run = testing::convertWithWarnings(testing::exportOf(kJournal), inFile);
   EXPECT_EQ(run.console, kEcho + "smith2001a\n");
-  EXPECT_EQ(run.entries, "@article { smith2001a" + kEntry.substr(std::string("@article { smith2001").size()));
+  EXPECT_EQ(run.entries,
+            "@article { smith2001a" + kEntry.substr(std::string("@article { smith2001").size()));
   EXPECT_EQ(run.warnings,
             "refloom: warning: key smith2001 is already in out.bib; the new entry is smith2001a\n");
 }
@@ -223,7 +223,8 @@ TEST(RealExports, CrlfAndLfFormsConvertAlike) {
     const std::string bytes = testing::readFile(file.path());
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')) lf.push_back(bytes[i]);
+      if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+        lf.push_back(bytes[i]);
     }
     const testing::Conversion fromLf = testing::convert(lf);
     const testing::Conversion fromCrlf = testing::convert(testing::withCrlf(lf));

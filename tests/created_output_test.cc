@@ -6,8 +6,8 @@
 // are stopped between creating and locking by the fault-injection library
 // (REFLOOM_STOP_BEFORE_LOCK), which only the tests load: the program
 // itself has no pause in it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -222,8 +222,7 @@ TEST_P(LockedFirstByAnother, CreatorWaitsAndTakesWhatItFinds) {
   const auto [other, creatorInterrupted] = GetParam();
   Scene scene;
   writeFile(scene.dir / "long.txt", longExport());
-  const Child creator =
-      start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
+  const Child creator = start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
   ASSERT_TRUE(stoppedBeforeItsLock(creator, Creation::kTwoSteps))
       << "the run never stopped before its lock";
   int listing[2];
@@ -285,8 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, LockedFirstByAnother,
 // creator, interrupted then, leaves the file to it.
 TEST(LockedFirstByAnother, CreatorInterruptedLeavesTheEmptyFileToTheRunHoldingTheLock) {
   Scene scene;
-  const Child creator =
-      start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
+  const Child creator = start(scene.dir / "a", runOf("first.txt", Creation::kTwoSteps, "created"));
   ASSERT_TRUE(stoppedBeforeItsLock(creator, Creation::kTwoSteps))
       << "the run never stopped before its lock";
   // The test holds the lock here, as the other run would.
@@ -338,9 +336,9 @@ TEST(ManyRuns, IntoANewOutputWithHalfKilledLeaveNoFileAndNoFalseMessage) {
   std::array<std::string, kRuns> entries;
   TempDir dir;
   for (int i = 0; i < kRuns; ++i) {
-    const std::string input = testing::exportOf("PT J\nAU NAME" + std::string(1, 'A' + i) +
-                                                ", J\nTI RUN " + std::to_string(i) +
-                                                "\nPY 2000\nER\n");
+    const std::string input =
+        testing::exportOf("PT J\nAU NAME" + std::string(1, 'A' + i) + ", J\nTI RUN " +
+                          std::to_string(i) + "\nPY 2000\nER\n");
     writeFile(dir / ("in" + std::to_string(i) + ".txt"), input);
     entries[i] = testing::convert(input).entries;
     fs::create_directory(dir / ("r" + std::to_string(i)));

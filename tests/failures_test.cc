@@ -10,13 +10,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -370,9 +369,8 @@ Scene recordsWithoutRecordEnd(const fs::path& dir) {
   for (std::size_t i = 0; i < kRecords; ++i) {
     const std::string key = "smith2000" + suffixLetters(i);
     scene.stdoutWanted += key + "\n";
-    scene.entriesWanted +=
-        "@article { " + key + ",\n     Year = {2000},\n     Title = {T" + std::to_string(i) +
-        "},\n     Author = {Smith, J}\n}\n\n";
+    scene.entriesWanted += "@article { " + key + ",\n     Year = {2000},\n     Title = {T" +
+                           std::to_string(i) + "},\n     Author = {Smith, J}\n}\n\n";
   }
   return scene;
 }
@@ -690,7 +688,8 @@ const Row kRows[] = {
     {"MedlineInputWithCrlfAfterAMarkIsRefused",
      [](const fs::path& dir) {
        std::string crlf;
-       for (const char c : kMedlineExport) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+       for (const char c : kMedlineExport)
+         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
        return refusedInput(dir, "\xEF\xBB\xBF" + crlf, kMedlineReason);
      },
      1, OutputFile::kUntouched, true},
@@ -786,7 +785,8 @@ class ProcessRun : public ::testing::TestWithParam<Case> {};
 // entries `entries` holds, each opening at the start of a line.
 std::string summaryStart(const std::string& entries) {
   std::size_t count = entries.starts_with("@") ? 1 : 0;
-  for (std::size_t at = entries.find("\n@"); at != std::string::npos; at = entries.find("\n@", at + 1)) {
+  for (std::size_t at = entries.find("\n@"); at != std::string::npos;
+       at = entries.find("\n@", at + 1)) {
     ++count;
   }
   if (count == 0) return "refloom: no entry";
@@ -848,8 +848,7 @@ TEST_P(ProcessRun, GivesStatusMessagesAndFilesAsExpected) {
       const std::string after = readFile(scene.output);
       // Earlier bytes without a last newline get one before the first entry.
       const std::string appended =
-          (refloom::testing::lacksLastLineEnd(before) && !scene.entriesWanted.empty() ? "\n"
-                                                                                        : "") +
+          (refloom::testing::lacksLastLineEnd(before) && !scene.entriesWanted.empty() ? "\n" : "") +
           scene.entriesWanted;
       ASSERT_EQ(after.size(), before.size() + appended.size());
       EXPECT_TRUE(std::string_view(after).substr(0, before.size()) == before)
@@ -986,7 +985,8 @@ TEST(ProcessRunUnderMemoryLimit, ConvertsOrLeavesTheOutputFileAsItWas) {
     const std::string limitNamed = "under a limit of " + std::to_string(setup.addressSpaceLimit);
     if (run.status == 0) {
       converted = true;
-      EXPECT_TRUE(run.err.starts_with("refloom: ") && run.err.find(" written to ") != std::string::npos)
+      EXPECT_TRUE(run.err.starts_with("refloom: ") &&
+                  run.err.find(" written to ") != std::string::npos)
           << limitNamed << run.err;
       EXPECT_TRUE(run.out == wanted.console) << limitNamed;
       // The earlier bytes end without a newline: one comes before the entries.

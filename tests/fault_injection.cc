@@ -73,7 +73,8 @@ int created = 0;
 int afterOpen(const char* path, int flags, int fd) {
   if (fd < 0) return fd;
   const int saved = errno;
-  const bool creates = (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) || makesUnnamedFile(flags);
+  const bool creates =
+      (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) || makesUnnamedFile(flags);
   if (creates) {
     createdFd = fd;
     ++created;

@@ -452,14 +452,16 @@ INSTANTIATE_TEST_SUITE_P(
                        {{"author", "{Smith, J.}"}, {"title", "{T}"}, {"pages", "{253--260}"}})},
         // AF spelt in ASCII takes the accents of AU where the surnames agree
         // once folded; the key still comes from AU.
-        FullCase{"FullNamesTakeTheAccentsOfAu",
-                 "PT J\nAU Bj\xC3\xB6rnson, E\n   DEMIR, \xC3\x96T\n   M\xC3\xBCller, J\n"
-                 "AF Bjornson, Emil\n   Demir, Ozlem Tugfe\n   Mueller, Johann\nTI T\nER\n",
-                 entry("article", "bjornson",
-                       {{"author",
-                         "{Bj{\\relax{}\xC3\xB6}rnson, Emil and Demir, {\\relax{}\xC3\x96}zlem Tugfe and "
-                         "Mueller, Johann}"},
-                        {"title", "{T}"}})},
+        FullCase{
+            "FullNamesTakeTheAccentsOfAu",
+            "PT J\nAU Bj\xC3\xB6rnson, E\n   DEMIR, \xC3\x96T\n   M\xC3\xBCller, J\n"
+            "AF Bjornson, Emil\n   Demir, Ozlem Tugfe\n   Mueller, Johann\nTI T\nER\n",
+            entry(
+                "article", "bjornson",
+                {{"author",
+                  "{Bj{\\relax{}\xC3\xB6}rnson, Emil and Demir, {\\relax{}\xC3\x96}zlem Tugfe and "
+                  "Mueller, Johann}"},
+                 {"title", "{T}"}})},
         // An end page "+" (and later pages) follows the first page; a "+"
         // within an end page is a page like any other.
         FullCase{"EndPagePlusFollowsTheFirstPage", "PT J\nAU SMITH, J\nTI T\nBP 3\nEP +\nER\n",
@@ -525,8 +527,9 @@ TEST(FullRun, KeysTakenInTheOutputMoveOn) {
   const testing::Conversion run =
       testing::convertFull(testing::exportOf("PT J\nAU O'BRIEN, K\nTI T\nPY 2009\nER\n"), inFile);
   EXPECT_EQ(run.console, testing::header() + "\nobrien2009a\n");
-  EXPECT_EQ(run.entries, entry("article", "obrien2009a",
-                               {{"author", "{O'Brien, K.}"}, {"title", "{T}"}, {"year", "{2009}"}}));
+  EXPECT_EQ(run.entries,
+            entry("article", "obrien2009a",
+                  {{"author", "{O'Brien, K.}"}, {"title", "{T}"}, {"year", "{2009}"}}));
   EXPECT_EQ(
       run.warnings,
       "refloom: warning: key obrien2009 is already in out.bib; the new entry is obrien2009a\n");

@@ -24,11 +24,11 @@ namespace fs = std::filesystem;
 
 struct ExportCounts {
   std::string file;
-  std::size_t records;       // lines that start a record (beginning "PT")
-  std::size_t unnamed;       // records without AU, CA, GP or TI
-  std::size_t doiLines;      // DI lines with a value, inside records
-  std::size_t isbnLines;     // BN lines with a value, inside records
-  std::size_t journalIsbns;  // those of them in journal records (PT J)
+  std::size_t records;           // lines that start a record (beginning "PT")
+  std::size_t unnamed;           // records without AU, CA, GP or TI
+  std::size_t doiLines;          // DI lines with a value, inside records
+  std::size_t isbnLines;         // BN lines with a value, inside records
+  std::size_t journalIsbns;      // those of them in journal records (PT J)
   std::size_t authoredJournals;  // journal records with an AU value
 
   bool operator==(const ExportCounts&) const = default;

@@ -141,11 +141,20 @@ TEST(StartsLikeExport, ByItsFirstBytesAfterOneMark) {
     std::string start;
     bool want;
   } cases[] = {
-      {"FN ", true},          {kMark + "FN ", true}, {"PT J", true},
-      {kMark + "PT ", true},  {"PT\tAU", true},      {"", false},
-      {"PT", false},          {"PTJ", false},        {"@article { ", false},
-      {kMark + kMark + "FN ", false},                {"fn ", false},
-      {"\xFF\xFE" "F", false},
+      {"FN ", true},
+      {kMark + "FN ", true},
+      {"PT J", true},
+      {kMark + "PT ", true},
+      {"PT\tAU", true},
+      {"", false},
+      {"PT", false},
+      {"PTJ", false},
+      {"@article { ", false},
+      {kMark + kMark + "FN ", false},
+      {"fn ", false},
+      {"\xFF\xFE"
+       "F",
+       false},
   };
   for (const auto& c : cases) EXPECT_EQ(startsLikeExport(c.start), c.want) << c.start;
 }

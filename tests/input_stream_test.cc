@@ -135,7 +135,8 @@ TEST(InputStream, LineNumbersHoldBeyondTheWindow) {
     want.push_back(line);
     bytes += std::string(random() % 40, 'x') + (random() % 2 ? "\r\n" : "\n");
   }
-  for (std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{1} << 20}) {
+  for (std::size_t block :
+       {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{1} << 20}) {
     testing::TempDir dir;
     testing::writeFile(dir / "in", bytes);
     const int fd = ::open((dir / "in").c_str(), O_RDONLY);

@@ -3,13 +3,14 @@
 // Characters outside ASCII as the entry writer writes them: in names each a
 // group that BibTeX takes as one letter, and LaTeX commands where the run
 // asks for them.
+#include "text/latex_characters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "bibtex/bibtex_text.h"
-#include "text/latex_characters.h"
 
 namespace refloom {
 namespace {
@@ -47,7 +48,7 @@ TEST(NameCharacters, EachCharacterOutsideAsciiIsAGroupOfItsOwn) {
       {"Bad\xE9, X", "Bad{\\relax{}\xE9}, X"},
       {"\xC3", "{\\relax{}\xC3}"},
       {"\xE7\x8E", "{\\relax{}\xE7}{\\relax{}\x8E}"},
-      {"\xC0\x80", "{\\relax{}\xC0}{\\relax{}\x80}"},      // overlong
+      {"\xC0\x80", "{\\relax{}\xC0}{\\relax{}\x80}"},                     // overlong
       {"\xED\xA0\x80", "{\\relax{}\xED}{\\relax{}\xA0}{\\relax{}\x80}"},  // surrogate
       // Near misses: ASCII names and names of specials stay as they were.
       {"Smith, John", "Smith, John"},
@@ -78,19 +79,19 @@ TEST(NameCharacters, AWordThatBeginsWithATextCommandIsBracedWhole) {
 TEST(AsciiCharacters, EveryCharacterBecomesItsLatexCommand) {
   const Case cases[] = {
       // Letters with accents, as LaTeX's own tables give them.
-      {"\xC3\x96", "{\\\"O}"},           // Ö
-      {"\xC3\xA9", "{\\'e}"},            // é
-      {"\xC3\xA7", "{\\c{c}}"},          // ç
-      {"\xC5\x91", "{\\H{o}}"},          // ő
-      {"\xC4\x8D", "{\\v{c}}"},          // č
-      {"\xC4\x85", "{\\k{a}}"},          // ą
-      {"\xC3\xAD", "{\\'\\i}"},          // í
+      {"\xC3\x96", "{\\\"O}"},   // Ö
+      {"\xC3\xA9", "{\\'e}"},    // é
+      {"\xC3\xA7", "{\\c{c}}"},  // ç
+      {"\xC5\x91", "{\\H{o}}"},  // ő
+      {"\xC4\x8D", "{\\v{c}}"},  // č
+      {"\xC4\x85", "{\\k{a}}"},  // ą
+      {"\xC3\xAD", "{\\'\\i}"},  // í
       // Letters of their own.
-      {"\xC3\x9F", "{\\ss}"},            // ß
+      {"\xC3\x9F", "{\\ss}"},  // ß
       {"\xC3\xA6\xC3\x86", "{\\ae}{\\AE}"},
       {"\xC3\xB8\xC3\x98", "{\\o}{\\O}"},
       {"\xC5\x82\xC5\x81", "{\\l}{\\L}"},
-      {"\xC4\xB1", "{\\i}"},             // ı
+      {"\xC4\xB1", "{\\i}"},  // ı
       {"\xC3\x85\xC3\xA5", "{\\AA}{\\aa}"},
       // From the decomposition where LaTeX's tables have no entry: ǐ, ệ.
       {"\xC7\x90", "{\\v{\\i}}"},
@@ -100,7 +101,9 @@ TEST(AsciiCharacters, EveryCharacterBecomesItsLatexCommand) {
       {"\xE2\x80\x94", "---"},
       {"\xE2\x80\x9Cq\xE2\x80\x9D", "``q''"},
       {"\xE2\x80\x99", "'"},
-      {"a\xC2\xA0" "b", "a~b"},
+      {"a\xC2\xA0"
+       "b",
+       "a~b"},
       // Symbols of text and of mathematics.
       {"\xC2\xB1", "{\\textpm}"},
       {"\xE2\x88\x9A", "{\\ensuremath{\\surd}}"},
@@ -122,7 +125,9 @@ TEST(TypesetCharacters, OnlyWhatPdflatexCannotTypesetBecomesACommand) {
       {"\xE2\x98\x86", "{\\ensuremath{\\star}}"},
       {"\xCE\xB1-\xCE\xA9", "{\\ensuremath{\\alpha}}-{\\ensuremath{\\Omega}}"},
       {"\xE2\x89\xA4", "{\\ensuremath{\\leq}}"},
-      {"\xE2\x88\x92" "1", "{\\ensuremath{-}}1"},
+      {"\xE2\x88\x92"
+       "1",
+       "{\\ensuremath{-}}1"},
       // What LaTeX typesets stays as it is: Ö, –, “, ±, ǎ (in T1).
       {"\xC3\x96 \xE2\x80\x93 \xE2\x80\x9C \xC2\xB1 \xC7\x8E",
        "\xC3\x96 \xE2\x80\x93 \xE2\x80\x9C \xC2\xB1 \xC7\x8E"},

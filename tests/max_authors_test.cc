@@ -31,10 +31,8 @@ TEST(MaxAuthors, DefaultRunWritesTheFirstNamesThenOthers) {
     std::size_t maxNames;
     std::string author;
   } cases[] = {
-      {0, "Smith, J and Doe, A and Roe, RB"},
-      {1, "Smith, J and others"},
-      {2, "Smith, J and Doe, A and others"},
-      {3, "Smith, J and Doe, A and Roe, RB"},
+      {0, "Smith, J and Doe, A and Roe, RB"}, {1, "Smith, J and others"},
+      {2, "Smith, J and Doe, A and others"},  {3, "Smith, J and Doe, A and Roe, RB"},
       {4, "Smith, J and Doe, A and Roe, RB"},
   };
   for (const auto& c : cases) {
@@ -51,10 +49,10 @@ TEST(MaxAuthors, DefaultRunWritesTheFirstNamesThenOthers) {
 
 TEST(MaxAuthors, BlankLinesAreNoNames) {
   const std::string records = "PT J\nAF Smith, John\n   \n   Doe, Ann\nAU SMITH, J\nTI T\nER\n";
-  EXPECT_NE(entriesOf(records, limited(kFullProfile, 2)).find("author = {Smith, John and Doe, Ann}"),
-            std::string::npos);
-  EXPECT_NE(entriesOf(records, limited(kFullProfile, 1))
-                .find("author = {Smith, John and others}"),
+  EXPECT_NE(
+      entriesOf(records, limited(kFullProfile, 2)).find("author = {Smith, John and Doe, Ann}"),
+      std::string::npos);
+  EXPECT_NE(entriesOf(records, limited(kFullProfile, 1)).find("author = {Smith, John and others}"),
             std::string::npos);
 }
 

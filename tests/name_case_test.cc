@@ -91,8 +91,7 @@ TEST(NameCase, TheAbbreviationDecidesItsOwnAcronyms) {
       {"acronyms of several kinds", "CHEMPHYSCHEM AND ACS NANO", "ChemPhysChem; ACS Nano",
        "ChemPhysChem and ACS Nano"},
       {"the abbreviation's forms win over the table", "IEEE JOURNAL", "IeEE J.", "IeEE Journal"},
-      {"of forms equal without case the first wins", "PLOS ONE", "PLoS One; PLOS Med.",
-       "PLoS One"},
+      {"of forms equal without case the first wins", "PLOS ONE", "PLoS One; PLOS Med.", "PLoS One"},
       {"the other order", "PLOS ONE", "PLOS Med.; PLoS One", "PLOS One"},
       {"a shorter acronym is no match", "ABCD AB JOURNAL", "AB J.", "Abcd AB Journal"},
       {"nor a longer one", "AB JOURNAL", "ABCD J.", "Ab Journal"},
@@ -191,9 +190,15 @@ TEST(NameCaseMemo, EverySizeAtTheBoundsReadsBack) {
     std::size_t abbreviation;
   };
   const Sizes sizes[] = {
-      {50, 43},  {50, 44},  {50, 45},  // 143, 144 and 145 bytes in all
-      {71, 0},   {72, 0},   {73, 0},   // 142, 144 and 146
-      {2, 139},  {2, 140},  {2, 141},  // 143, 144 and 145
+      {50, 43},
+      {50, 44},
+      {50, 45},  // 143, 144 and 145 bytes in all
+      {71, 0},
+      {72, 0},
+      {73, 0},  // 142, 144 and 146
+      {2, 139},
+      {2, 140},
+      {2, 141},  // 143, 144 and 145
       {std::size_t{1} << 16, std::size_t{1} << 16},
       {(std::size_t{1} << 16) + 1, 10},
       {10, (std::size_t{1} << 16) + 1},

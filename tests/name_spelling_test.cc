@@ -12,9 +12,9 @@ namespace refloom {
 namespace {
 
 struct SpellingCase {
-  std::string full;   // AF
-  std::string short_; // AU
-  std::string want;   // empty: the full form is written as it is
+  std::string full;    // AF
+  std::string short_;  // AU
+  std::string want;    // empty: the full form is written as it is
 };
 
 TEST(SpellWithAccentsOf, SurnameAndFirstInitialFromTheShortForm) {
@@ -24,17 +24,28 @@ TEST(SpellWithAccentsOf, SurnameAndFirstInitialFromTheShortForm) {
       {"Bjornson, Emil", "BJ\xC3\x96RNSON, E", "Bj\xC3\xB6rnson, Emil"},
       {"Astrand, Mattias", "\xC3\x85STRAND, M", "\xC3\x85strand, Mattias"},
       {"Bj\xC3\xB6rnson, Emil", "BJ\xC3\x96RNSON, E", "Bj\xC3\xB6rnson, Emil"},
-      {"Strasse, Hans", "STRA\xC3\x9F" "E, H", "Stra\xC3\x9F" "e, Hans"},
+      {"Strasse, Hans",
+       "STRA\xC3\x9F"
+       "E, H",
+       "Stra\xC3\x9F"
+       "e, Hans"},
       {"Chavez-Caiza, J.", "Ch\xC3\xA1vez-Caiza, J", "Ch\xC3\xA1vez-Caiza, J."},
-      {"Flores-Garcia, Erik", "FLORES-GARC\xC3\x8D" "A, E", "Flores-Garc\xC3\xAD" "a, Erik"},
+      {"Flores-Garcia, Erik",
+       "FLORES-GARC\xC3\x8D"
+       "A, E",
+       "Flores-Garc\xC3\xAD"
+       "a, Erik"},
       // The given name keeps its spelling but for an accented first initial.
       {"Demir, Ozlem Tugfe", "Demir, \xC3\x96T", "Demir, \xC3\x96zlem Tugfe"},
       {"Ozturk, Ozlem", "\xC3\x96zt\xC3\xBCrk, \xC3\x96", "\xC3\x96zt\xC3\xBCrk, \xC3\x96zlem"},
-      {"Guimaraes, Paulo R., Jr.", "Guimar\xC3\xA3" "es, PR",
-       "Guimar\xC3\xA3" "es, Paulo R., Jr."},
+      {"Guimaraes, Paulo R., Jr.",
+       "Guimar\xC3\xA3"
+       "es, PR",
+       "Guimar\xC3\xA3"
+       "es, Paulo R., Jr."},
       {"  Lohr ,  Matthias", "L\xC3\xB6hr, M", "  L\xC3\xB6hr ,  Matthias"},
       // Near misses: written as AF has them.
-      {"Mueller, Johann", "M\xC3\xBCller, J", ""},          // a transliteration
+      {"Mueller, Johann", "M\xC3\xBCller, J", ""},           // a transliteration
       {"Smith, Anna", "Sm\xC3\xADth-Jones, A", ""},          // another surname
       {"Bjornson, Emil", "Bjornson, E", ""},                 // nothing to take
       {"Demir, Tugfe", "Demir, \xC3\x96T", "Demir, Tugfe"},  // surname alike, initial not

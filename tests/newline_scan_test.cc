@@ -83,7 +83,8 @@ TEST(NewlineScan, MarksEveryByteAtEveryOffsetLikeThePlainCode) {
           std::vector<std::uint64_t> want = around;
           const std::uint64_t bit = std::uint64_t{1} << (at % 64);
           want[at / 64] = value == '\n' ? want[at / 64] | bit : want[at / 64] & ~bit;
-          ASSERT_EQ(masksOf(buffer), want) << "kind " << int(kind) << " byte " << value << " at " << at;
+          ASSERT_EQ(masksOf(buffer), want)
+              << "kind " << int(kind) << " byte " << value << " at " << at;
           buffer[at] = filler;
         }
       }
@@ -171,7 +172,8 @@ TEST(NewlineScan, StreamsReadAlikeWithEveryKindOfCode) {
     for (int run = 0; run < 12; ++run) {
       bytes += "CR a\n";
       for (std::size_t line = random() % 30; line > 0; --line) {
-        bytes += std::string(1 + random() % 3, ' ') + std::string(random() % 70, random() % 2 ? 'r' : ' ');
+        bytes += std::string(1 + random() % 3, ' ') +
+                 std::string(random() % 70, random() % 2 ? 'r' : ' ');
         bytes += random() % 4 ? "\n" : "\r\n";
       }
       bytes += random() % 3 ? "NR 3\n" : "\n";

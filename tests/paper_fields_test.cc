@@ -54,7 +54,8 @@ std::vector<PaperIndex> scanned(const std::string& file) {
 TEST(EntryFieldScanner, FindsThePapersOfAFile) {
   const ScanCase cases[] = {
       {"DefaultEntry",
-       "@article { smith2001,\n     Journal = {Nature},\n     Year = {2001},\n     Title = {Cells},\n"
+       "@article { smith2001,\n     Journal = {Nature},\n     Year = {2001},\n     Title = "
+       "{Cells},\n"
        "     Author = {Smith, J},\n     Pages = {1--2}\n}\n\n",
        {{"smith2001", {"Smith, J", "Cells", "Nature", "2001", "", "", "1--2"}}}},
       {"QuotesBareAndJoinedValues",

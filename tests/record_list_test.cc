@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "sys/memory.h"
 #include "bibtex/entry_layout.h"
 #include "entry_text.h"
+#include "sys/memory.h"
 
 namespace refloom {
 namespace {

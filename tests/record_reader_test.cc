@@ -39,7 +39,8 @@ TEST_P(RecordFields, WriteExactEntries) {
   EXPECT_EQ(lf.entries, c.want);
   EXPECT_EQ(lf.status, 0);
   // Windows line ends must not change a byte of the result.
-  const testing::Conversion crlf = testing::convert(testing::withCrlf(testing::exportOf(c.records)));
+  const testing::Conversion crlf =
+      testing::convert(testing::withCrlf(testing::exportOf(c.records)));
   EXPECT_EQ(crlf.entries, lf.entries);
   EXPECT_EQ(crlf.console, lf.console);
 }
@@ -55,14 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith", {{"Author", "Smith, J"}, {"Pages", "123"}})},
         ReaderCase{"EndPageAloneGivesNoPages", "PT J\nAU SMITH, J\nEP 130\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},
-        ReaderCase{"ArticleNumberInPhysicalReview",
-                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nER\n",
-                   bib("smith", {{"Journal", "Physical Review B"},
-                                 {"Author", "Smith, J"},
-                                 {"Pages", "035401"}})},
-        ReaderCase{"ArticleNumberIgnoredElsewhere",
-                   "PT J\nAU SMITH, J\nSO JOURNAL OF APPLIED PHYSICS\nAR 035401\nER\n",
-                   bib("smith", {{"Journal", "Journal Of Applied Physics"}, {"Author", "Smith, J"}})},
+        ReaderCase{
+            "ArticleNumberInPhysicalReview",
+            "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nER\n",
+            bib("smith",
+                {{"Journal", "Physical Review B"}, {"Author", "Smith, J"}, {"Pages", "035401"}})},
+        ReaderCase{
+            "ArticleNumberIgnoredElsewhere",
+            "PT J\nAU SMITH, J\nSO JOURNAL OF APPLIED PHYSICS\nAR 035401\nER\n",
+            bib("smith", {{"Journal", "Journal Of Applied Physics"}, {"Author", "Smith, J"}})},
         ReaderCase{"ArticleNumberBeforeJournalIgnored",
                    "PT J\nAU SMITH, J\nAR 035401\nSO PHYSICAL REVIEW B\nER\n",
                    bib("smith", {{"Journal", "Physical Review B"}, {"Author", "Smith, J"}})},
@@ -74,16 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"Pages", "035401--20"}})},
         // The journal as read when the AR line comes decides, also when a
         // later SO line (of a record whose ER line is missing) names another.
-        ReaderCase{"ArticleNumberUnderPhysicalReviewStaysAfterAnotherJournal",
-                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW D\nAR 052003\nSO OTHER\nER\n",
-                   bib("smith", {{"Journal", "Other"},
-                                 {"Author", "Smith, J"},
-                                 {"Pages", "052003"}})},
-        ReaderCase{"BeginPageAfterArticleNumberWins",
-                   "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nBP 12\nER\n",
-                   bib("smith", {{"Journal", "Physical Review B"},
-                                 {"Author", "Smith, J"},
-                                 {"Pages", "12"}})},
+        ReaderCase{
+            "ArticleNumberUnderPhysicalReviewStaysAfterAnotherJournal",
+            "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW D\nAR 052003\nSO OTHER\nER\n",
+            bib("smith", {{"Journal", "Other"}, {"Author", "Smith, J"}, {"Pages", "052003"}})},
+        ReaderCase{
+            "BeginPageAfterArticleNumberWins",
+            "PT J\nAU SMITH, J\nSO PHYSICAL REVIEW B\nAR 035401\nBP 12\nER\n",
+            bib("smith",
+                {{"Journal", "Physical Review B"}, {"Author", "Smith, J"}, {"Pages", "12"}})},
         ReaderCase{"OtherBAndETagsLeavePagesAlone",
                    "PT J\nAU SMITH, J\nBN 978-3\nEM a@b.org\nBP 10\nEP 20\nEI 1234-5678\nEA "
                    "JAN 2020\nEM c@d.org\nER\n",
@@ -129,9 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("[anonymous]2001", {{"Year", "2001"}, {"Author", "{[}Anonymous{]}"}})},
         ReaderCase{"ShortContinuationAddsEmptyPiece", "PT J\nAU SMITH, J\n  \n   DOE, B\nER\n",
                    bib("smith", {{"Author", "Smith, J and  and Doe, B"}})},
-        ReaderCase{"TitleLinesJoinWithASpace",
-                   "PT J\nAU SMITH, J\nTI SPIN-VALVE EFFECT IN\n   THIN FILMS\nER\n",
-                   bib("smith", {{"Title", "Spin-Valve Effect In Thin Films"}, {"Author", "Smith, J"}})},
+        ReaderCase{
+            "TitleLinesJoinWithASpace",
+            "PT J\nAU SMITH, J\nTI SPIN-VALVE EFFECT IN\n   THIN FILMS\nER\n",
+            bib("smith", {{"Title", "Spin-Valve Effect In Thin Films"}, {"Author", "Smith, J"}})},
         ReaderCase{"MixedCaseTitleLeftAlone", "PT J\nAU SMITH, J\nTI Spin waves in GMR\nER\n",
                    bib("smith", {{"Title", "Spin waves in GMR"}, {"Author", "Smith, J"}})},
         ReaderCase{"FirstByteOfAFieldIsNeverChanged", "PT J\nAU SMITH, J\nTI aBC\nSO xRAY\nER\n",
@@ -164,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
         // something to BibTeX or LaTeX is escaped.
         ReaderCase{"SpecialCharactersAreEscapedAfterTheCaseRules",
                    "PT J\nAU SMITH, J\nTI 50% OF {X} \"Q\" & A_B\nER\n",
-                   bib("smith", {{"Title", "50{\\%} Of {\\textbraceleft}x{\\textbraceright} \"q\" "
-                                           "{\\&} A{\\_}b"},
+                   bib("smith", {{"Title",
+                                  "50{\\%} Of {\\textbraceleft}x{\\textbraceright} \"q\" "
+                                  "{\\&} A{\\_}b"},
                                  {"Author", "Smith, J"}})},
         // In names the text commands go unbraced, which biber reads even at
         // the start of a name part; the key loses the bytes.
@@ -174,9 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"TextCommandsInNamesAreUnbracedInTheirWord",
                    "PT J\nAU ^^5CINPUT, A\n   DOE, {B}~\n   X^Y, Z\nTI A^B\nER\n",
                    bib("5cinput", {{"Title", "A{\\textasciicircum}b"},
-                                   {"Author", "{\\relax\\textasciicircum{}\\textasciicircum{}5Cinput}, A "
-                                              "and Doe, {\\relax\\textbraceleft{}B\\textbraceright{}"
-                                              "\\textasciitilde{}} and X\\textasciicircum{}Y, Z"}})},
+                                   {"Author",
+                                    "{\\relax\\textasciicircum{}\\textasciicircum{}5Cinput}, A "
+                                    "and Doe, {\\relax\\textbraceleft{}B\\textbraceright{}"
+                                    "\\textasciitilde{}} and X\\textasciicircum{}Y, Z"}})},
         // Then every value loses the control bytes that stop pdflatex;
         // tab and a CR inside a line stay.
         ReaderCase{"ControlBytesLeaveEveryValue",
@@ -195,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ValueOfControlBytesAloneIsWrittenEmpty",
                    "PT J\nAU SMITH, J\nTI \x01\x02\x7f\nVL \x1b\nER\n",
                    bib("smith", {{"Title", ""}, {"Author", "Smith, J"}, {"Volume", ""}})},
-        ReaderCase{"KeyLosesBytesThatBreakIt",
-                   "PT J\nAU SMITH,J\n   O'BRIEN, K\nPY {2001}\nER\n",
+        ReaderCase{"KeyLosesBytesThatBreakIt", "PT J\nAU SMITH,J\n   O'BRIEN, K\nPY {2001}\nER\n",
                    bib("smithj2001", {{"Year", "{\\textbraceleft}2001{\\textbraceright}"},
                                       {"Author", "Smith,J and O'Brien, K"}})},
         // BibTeX takes o'brien2009, biber stops at it.
@@ -221,17 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
                    bib("smith2001", kSmith)},
         ReaderCase{"TagWithoutValueKeepsTheNextField", "PT J\nAU SMITH, J\nAF\nDI\nPY 2001\nER\n",
                    bib("smith2001", kSmith)},
-        ReaderCase{"OneLetterLinesKeepTheNextField",
-                   "PT J\nAU SMITH, J\nE\nPY 2001\nI\nVL 7\nP\nBP 3\nER\n",
-                   bib("smith2001", {{"Year", "2001"}, {"Author", "Smith, J"}, {"Pages", "3"},
-                                     {"Volume", "7"}})},
+        ReaderCase{
+            "OneLetterLinesKeepTheNextField",
+            "PT J\nAU SMITH, J\nE\nPY 2001\nI\nVL 7\nP\nBP 3\nER\n",
+            bib("smith2001",
+                {{"Year", "2001"}, {"Author", "Smith, J"}, {"Pages", "3"}, {"Volume", "7"}})},
         ReaderCase{"NextRecordRightAfterEndLine", "PT J\nAU SMITH, J\nER\nPT J\nAU DOE, B\nER\n",
                    bib("smith", {{"Author", "Smith, J"}}) + bib("doe", {{"Author", "Doe, B"}})},
         ReaderCase{"MissingEndLineEndsAtTheNextRecord",
                    "PT J\nAU SMITH, J\nPY 2001\nPT J\nAU DOE, B\nER\n",
                    bib("smith2001", kSmith) + bib("doe", {{"Author", "Doe, B"}})},
-        ReaderCase{"NonJournalSkipEndsAtTheNextRecord",
-                   "PT B\nAU BROWN, D\nPT J\nAU DOE, B\nER\n", bib("doe", {{"Author", "Doe, B"}})},
+        ReaderCase{"NonJournalSkipEndsAtTheNextRecord", "PT B\nAU BROWN, D\nPT J\nAU DOE, B\nER\n",
+                   bib("doe", {{"Author", "Doe, B"}})},
         ReaderCase{"JournalTypeFollowedByMoreText", "PT JOURNAL\nAU SMITH, J\nER\n",
                    bib("smith", {{"Author", "Smith, J"}})},
         ReaderCase{"RecordWithoutAuthorWritesNothing", "PT J\nTI ALONE\nPY 2001\nER\n", ""},

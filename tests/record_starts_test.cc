@@ -14,7 +14,8 @@ namespace {
 
 const std::string kEcho = "FN ISI Export Format\nVR 1.0\n\n";
 const std::string kDoe = "AU DOE, B\nPY 2002\nER\n";
-const std::string kDoeEntry = "@article { doe2002,\n     Year = {2002},\n     Author = {Doe, B}\n}\n\n";
+const std::string kDoeEntry =
+    "@article { doe2002,\n     Year = {2002},\n     Author = {Doe, B}\n}\n\n";
 
 std::string at(int line, const std::string& what) {
   return "refloom: warning: in.txt: line " + std::to_string(line) + ": " + what + "\n";
@@ -26,8 +27,8 @@ std::string skipped(int line) { return at(line, "skipped, not inside a record");
 
 struct StartCase {
   std::string name;
-  std::string records;   // the lines after the header
-  std::string listing;   // the console after the header echo
+  std::string records;  // the lines after the header
+  std::string listing;  // the console after the header echo
   std::string entries;
   std::string warnings;
 };
@@ -58,13 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         StartCase{"NullBeforePt", "nullPT J\n" + kDoe, "doe2002\n", kDoeEntry, glued(3)},
         StartCase{"TwoNullsBeforePt", "nullnullPT J\n" + kDoe, "doe2002\n", kDoeEntry, glued(3)},
-        StartCase{"AnyTextBeforePt", "\xEF\xBB\xBF" "x y PT J\n" + kDoe, "doe2002\n", kDoeEntry,
-                  glued(3)},
+        StartCase{"AnyTextBeforePt",
+                  "\xEF\xBB\xBF"
+                  "x y PT J\n" +
+                      kDoe,
+                  "doe2002\n", kDoeEntry, glued(3)},
         StartCase{"TypeAfterEf", "EF J\n" + kDoe, "doe2002\n", kDoeEntry, glued(3)},
         StartCase{"TypeAfterEfAndSpaces", "EF   J\n" + kDoe, "doe2002\n", kDoeEntry, glued(3)},
         // The next line may be any tag line, a digit second.
-        StartCase{"TagWithDigitNext", "nullPT J\nZ9 0\n" + kDoe, "doe2002\n", kDoeEntry,
-                  glued(3)},
+        StartCase{"TagWithDigitNext", "nullPT J\nZ9 0\n" + kDoe, "doe2002\n", kDoeEntry, glued(3)},
         // The type is the letters found: a book is skipped as PT B is.
         StartCase{"BookType", "nullPT B\n" + kDoe + "\nPT J\n" + kDoe,
                   "I don't work with non-Journal entries yet\n   B\n\ndoe2002\n", kDoeEntry,
@@ -104,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
 // The header line of an export that runs on into its first PT line is the
 // header (echoed, with an empty version line) and the first record's start.
 TEST(RecordStarts, HeaderLineThatRunsOnIntoTheFirstRecord) {
-  const std::string input = "FN ISI Export Format VR 1.0 PT J\n" + kDoe + "\nPT J\nAU SMITH, J\nER\n";
+  const std::string input =
+      "FN ISI Export Format VR 1.0 PT J\n" + kDoe + "\nPT J\nAU SMITH, J\nER\n";
   for (const std::string& form : {input, testing::withCrlf(input)}) {
     const testing::Conversion run = testing::convertWithWarnings(form);
     EXPECT_EQ(run.console, "FN ISI Export Format VR 1.0 PT J\n\n\ndoe2002\nsmith\n");
@@ -116,8 +120,10 @@ TEST(RecordStarts, HeaderLineThatRunsOnIntoTheFirstRecord) {
 // A file that begins with a glued start has no header: both are told, and
 // the record is read.
 TEST(RecordStarts, GluedStartInPlaceOfTheHeader) {
-  const testing::Conversion run =
-      testing::convertWithWarnings("\xEF\xBB\xBF" "nullPT J\n" + kDoe + "\nEF\n");
+  const testing::Conversion run = testing::convertWithWarnings(
+      "\xEF\xBB\xBF"
+      "nullPT J\n" +
+      kDoe + "\nEF\n");
   EXPECT_EQ(run.console, "doe2002\n");
   EXPECT_EQ(run.entries, kDoeEntry);
   EXPECT_EQ(run.warnings, at(1, "no FN header line; read as an export") + glued(1));

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "bibtex/paper_fields.h"
 #include "bibtex/bib_reader.h"
+#include "bibtex/paper_fields.h"
 #include "test_support.h"
 
 namespace refloom {
@@ -456,34 +456,39 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"SameNumberTwice", false,
                    record(kCells + "UT WOS:1\n") + record("TI OTHER\nUT WOS:1\n"), "",
                    "smith2001\n",
-                   kWarning + "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
-                              "not written again\n" +
+                   kWarning +
+                       "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
+                       "not written again\n" +
                        kWarning + "1 paper already earlier in in.txt was not written again\n"},
         // Two numbers are two papers, whatever their fields.
         FieldsCase{"OtherNumbersSameFields", false,
                    record(kCells + "UT WOS:1\n") + record(kCells + "UT WOS:2\n"), "",
                    "smith2001a\nsmith2001b\n", ""},
         FieldsCase{"NoNumberSameFields", false,
-                   record(kCells) + record("TI  cells \nSO Nature\nPY 2001\nVL 5\nBP 1\nEP 2\n"), "",
-                   "smith2001\n",
-                   kWarning + "in.txt: line 13: the paper is already earlier in in.txt as smith2001; "
-                              "not written again\n" +
+                   record(kCells) + record("TI  cells \nSO Nature\nPY 2001\nVL 5\nBP 1\nEP 2\n"),
+                   "", "smith2001\n",
+                   kWarning +
+                       "in.txt: line 13: the paper is already earlier in in.txt as smith2001; "
+                       "not written again\n" +
                        kWarning + "1 paper already earlier in in.txt was not written again\n"},
         FieldsCase{"NoNumberAfterOneWithANumber", false,
                    record(kCells + "UT WOS:1\n") + record(kCells), "", "smith2001\n",
-                   kWarning + "in.txt: line 14: the paper is already earlier in in.txt as smith2001; "
-                              "not written again\n" +
+                   kWarning +
+                       "in.txt: line 14: the paper is already earlier in in.txt as smith2001; "
+                       "not written again\n" +
                        kWarning + "1 paper already earlier in in.txt was not written again\n"},
         // The record left out for its number stands for the one that wrote it.
-        FieldsCase{"NoNumberAfterOneLeftOutForItsNumber", false,
-                   record(kCells + "UT WOS:1\n") + record("TI OTHER\nUT WOS:1\n") +
-                       record("TI OTHER\n"),
-                   "", "smith2001\n",
-                   kWarning + "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
-                              "not written again\n" +
-                       kWarning + "in.txt: line 20: the paper is already earlier in in.txt as "
-                                  "smith2001; not written again\n" +
-                       kWarning + "2 papers already earlier in in.txt were not written again\n"},
+        FieldsCase{
+            "NoNumberAfterOneLeftOutForItsNumber", false,
+            record(kCells + "UT WOS:1\n") + record("TI OTHER\nUT WOS:1\n") + record("TI OTHER\n"),
+            "", "smith2001\n",
+            kWarning +
+                "in.txt: line 14: WOS:1 is already earlier in in.txt as smith2001; "
+                "not written again\n" +
+                kWarning +
+                "in.txt: line 20: the paper is already earlier in in.txt as "
+                "smith2001; not written again\n" +
+                kWarning + "2 papers already earlier in in.txt were not written again\n"},
         FieldsCase{"OtherIssueIsAnotherPaper", false, record(kCells) + record(kCells + "IS 2\n"),
                    "", "smith2001a\nsmith2001b\n", ""},
         // Records without a title are never taken for one another.
@@ -524,9 +529,10 @@ INSTANTIATE_TEST_SUITE_P(
         FieldsCase{"NoNumberSameFieldsInTheRun", true, record(kCells) + record(kCells), "",
                    "smith2001a\nsmith2001b\n", ""},
         // A book has no default-run entry.
-        FieldsCase{"BookIsNotTakenForADefaultEntry", true,
-                   "PT B\nAU SMITH, J\n" + kCells + "ER\n\n", kSmithEntry, "smith2001a\n",
-                   kWarning + "key smith2001 is already in out.bib; the new entry is smith2001a\n"}),
+        FieldsCase{
+            "BookIsNotTakenForADefaultEntry", true, "PT B\nAU SMITH, J\n" + kCells + "ER\n\n",
+            kSmithEntry, "smith2001a\n",
+            kWarning + "key smith2001 is already in out.bib; the new entry is smith2001a\n"}),
     [](const auto& info) { return info.param.name; });
 
 // The default run after --full, and --full after the default run, of one
@@ -536,10 +542,10 @@ TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
     SCOPED_TRACE(fullFirst ? "--full first" : "default first");
     testing::TempDir dir;
     // A name outside ASCII is compared as the entry writer writes it.
-    testing::writeFile(dir / "export.txt",
-                       testing::exportOf(record(kCells + "UT WOS:1\n") +
-                                         record("TI Two\nPY 2001\nUT WOS:2\n") +
-                                         "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nUT WOS:3\nER\n\n"));
+    testing::writeFile(
+        dir / "export.txt",
+        testing::exportOf(record(kCells + "UT WOS:1\n") + record("TI Two\nPY 2001\nUT WOS:2\n") +
+                          "PT J\nAU M\xC3\x9CLLER, J\nTI Drei\nPY 2001\nUT WOS:3\nER\n\n"));
     const std::vector<std::string> full = {"--full", "export.txt", "refs.bib"};
     const std::vector<std::string> plain = {"export.txt", "refs.bib"};
     ASSERT_EQ(testing::runRefloom(fullFirst ? full : plain, dir.path()).status, 0);
@@ -553,8 +559,9 @@ TEST(RepeatedPapersAppended, DefaultAndFullRunsInEitherOrder) {
         << second.err;
   }
   testing::TempDir dir;
-  testing::writeFile(dir / "export.txt",
-                     testing::exportOf("PT J\nAU M\xC3\x9CLLER, J\nTI Drei \xE2\x80\x94 3\nPY 2001\nER\n\n"));
+  testing::writeFile(
+      dir / "export.txt",
+      testing::exportOf("PT J\nAU M\xC3\x9CLLER, J\nTI Drei \xE2\x80\x94 3\nPY 2001\nER\n\n"));
   for (int run = 0; run < 2; ++run) {
     const testing::ProcessResult ascii =
         testing::runRefloom({"--ascii", "export.txt", "refs.bib"}, dir.path());

@@ -67,7 +67,8 @@ const File kB{"b.txt", exportOf("PT J\nPY 2001\nER\n\n" + smith("Second"))};
 const File kBook{"book.txt", exportOf("PT B\nAU BOOK, A\nTI A book\nER\n\n" + smith("Third"))};
 const File kNotes{"notes.txt", "just some notes\n"};
 const File kEarlier{"all.bib", "% mine\n"};
-const std::string kRefusedNotes = "refloom: notes.txt: not an ISI export (no FN header and no PT record)\n";
+const std::string kRefusedNotes =
+    "refloom: notes.txt: not an ISI export (no FN header and no PT record)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, SeveralInputs,
@@ -105,8 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-o", "all.bib", "a.txt", "a.txt"},
                 0,
                 kEcho + kEcho + "smith2001\n",
-                kWarning + "a.txt: line 3: the paper is already earlier in a.txt as smith2001; not "
-                           "written again\n" +
+                kWarning +
+                    "a.txt: line 3: the paper is already earlier in a.txt as smith2001; not "
+                    "written again\n" +
                     kWarning + "1 paper already earlier in the inputs was not written again\n" +
                     "refloom: 1 entry written to all.bib\n",
                 entry("smith2001", "First")},
@@ -194,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 kEcho + "a2001\n",
                 "refloom: 1 entry written to all.bib\n",
-                "@book { a2001,\n     author = {A, B.},\n     title = {T},\n     year = {2001}\n}\n\n"}),
+                "@book { a2001,\n     author = {A, B.},\n     title = {T},\n     year = "
+                "{2001}\n}\n\n"}),
     [](const auto& info) { return info.param.name; });
 
 // -o - writes to a file named "-", and -o without an input gives the usage

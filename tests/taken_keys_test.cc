@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 // Keys already taken: reading them, and the accession numbers of the
 // entries, from a BibTeX file, and moving new entries off taken keys.
-#include "bibtex/bib_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "text/ascii.h"
+#include "bibtex/bib_reader.h"
 #include "bibtex/key_suffixes.h"
 #include "test_support.h"
+#include "text/ascii.h"
 
 namespace refloom {
 namespace {
@@ -342,13 +341,12 @@ TEST(EntryKeyScanner, FindsAccessionsAcrossManyBlocks) {
   const std::string atOldBound(4096, 'v');
   const std::string pastOldBound(4097, 'w');
   const std::string huge(200000, 'u');
-  const std::string file = "@misc{first,\n  abstract = {" + std::string(300000, 'a') +
-                           "},\n  library" + std::string(100000, ' ') + "=" +
-                           std::string(70000, '\n') + "{WOS:1}}\n@misc{" + longKey +
-                           ",\n  library = {" + atOldBound + "}, library = {" + pastOldBound +
-                           "}}\n@misc{second, library = {" + huge + "}}\n@misc{third," +
-                           std::string(90000, '\t') + "library = \"" + std::string(50, 'x') +
-                           "{\"" + std::string(3000, ' ') + "}\"}";
+  const std::string file =
+      "@misc{first,\n  abstract = {" + std::string(300000, 'a') + "},\n  library" +
+      std::string(100000, ' ') + "=" + std::string(70000, '\n') + "{WOS:1}}\n@misc{" + longKey +
+      ",\n  library = {" + atOldBound + "}, library = {" + pastOldBound +
+      "}}\n@misc{second, library = {" + huge + "}}\n@misc{third," + std::string(90000, '\t') +
+      "library = \"" + std::string(50, 'x') + "{\"" + std::string(3000, ' ') + "}\"}";
   const Accessions want = {{"WOS:1", "first"},
                            {atOldBound, longKey.substr(0, kLongestKey)},
                            {pastOldBound, longKey.substr(0, kLongestKey)},

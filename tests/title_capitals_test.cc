@@ -181,7 +181,8 @@ TEST(TitleInCapitals, FunctionWordsLoweredKnownNamesKept) {
       {"Work: A Study Of Cost: An Essay", "Work: A Study of Cost: An Essay"},
       {"Is Love A Gift? A Study. On Love!", "Is Love a Gift? A Study. On Love!"},
       // Two-letter forms of the table are words or symbols here.
-      {"Labor As A Foundation Of Ag Films In The Uk", "Labor As a Foundation of Ag Films in the Uk"},
+      {"Labor As A Foundation Of Ag Films In The Uk",
+       "Labor As a Foundation of Ag Films in the Uk"},
       {"Of", "Of"},
       {"Scarabaeinae Of Theodor", "Scarabaeinae of Theodor"},
       {"100% Of Ris", "100{\\%} of Ris"},

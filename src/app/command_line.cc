@@ -12,15 +12,15 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/conversion.h"
 #include "app/options.h"
 #include "bibtex/key_sets.h"
-#include "out/output_transaction.h"
-#include "sys/platform.h"
-#include "sys/status.h"
+#include "convert/conversion.h"
 #include "isi/export_format.h"
 #include "isi/input_stream.h"
+#include "out/output_transaction.h"
 #include "sys/output_sink.h"
+#include "sys/platform.h"
+#include "sys/status.h"
 
 namespace refloom {
 
@@ -290,9 +290,10 @@ int convertFiles(const std::vector<std::string>& inputNames, const std::string& 
     if (const int refused = openInput(inputName, outputName, inputs); refused != 0) return refused;
   }
   if (namesAnExport(outputName)) {
-    return complain({"cannot write ", outputName, ": it is an export, not a BibTeX file",
-                     outputNamed ? "" : "; to convert several exports into one file, name it with -o"},
-                    1);
+    return complain(
+        {"cannot write ", outputName, ": it is an export, not a BibTeX file",
+         outputNamed ? "" : "; to convert several exports into one file, name it with -o"},
+        1);
   }
 
   RunSinks sinks;

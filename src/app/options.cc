@@ -35,8 +35,8 @@ constexpr OptionRow kOptionTable[] = {
     {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"", "--max-authors", "write N names of each name list, then \"and others\"",
      Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
-    {"-o", "--output", "write to FILE; every file name is then an export to read",
-     Effect::kOutput, "FILE", "a file name"},
+    {"-o", "--output", "write to FILE; every file name is then an export to read", Effect::kOutput,
+     "FILE", "a file name"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
 };
 
@@ -140,8 +140,8 @@ Options parseOptions(int argc, const char* const* argv) {
       case Effect::kMaxAuthors:
         options.maxAuthors = positiveWholeNumber(value.value_or(""));
         if (options.maxAuthors == 0 && options.invalidValue.empty()) {
-          options.invalidValue = std::string(option->longName) + " needs " +
-                                 std::string(option->valueNeeds);
+          options.invalidValue =
+              std::string(option->longName) + " needs " + std::string(option->valueNeeds);
         }
         break;
       case Effect::kOutput:

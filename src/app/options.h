@@ -20,13 +20,13 @@ struct Options {
     kInvalidValue,   // an option given a value it does not take, or none, or given twice
   };
   Action action = Action::kConvert;
-  bool quiet = false;           // -q, --quiet: no warnings
-  bool full = false;            // -f, --full: complete entries of every record type
+  bool quiet = false;  // -q, --quiet: no warnings
+  bool full = false;   // -f, --full: complete entries of every record type
   // --max-authors N: the names of each list written before "and others";
   // 0, the option not given, writes every name.
   std::size_t maxAuthors = 0;
-  bool ascii = false;           // --ascii: characters outside ASCII as LaTeX commands
-  std::string unknownOption;    // the first unknown option, as given
+  bool ascii = false;         // --ascii: characters outside ASCII as LaTeX commands
+  std::string unknownOption;  // the first unknown option, as given
   // For the first option given a value it does not take, what it needs:
   // "--max-authors needs a whole number of 1 or more".
   std::string invalidValue;

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace refloom {
 
 // The BibTeX entry types refloom writes. The default run writes only

@@ -270,7 +270,8 @@ void EntryKeyScanner::putHeldKey() {
   // cited by that part too, and a new entry of that key would be dropped.
   const auto biberEnd = std::find_if(heldKey_.begin(), heldKey_.end(), endsKeyForBiber);
   if (biberEnd != heldKey_.begin() && biberEnd != heldKey_.end()) {
-    keys_.insert(std::string_view(heldKey_.data(), static_cast<std::size_t>(biberEnd - heldKey_.begin())));
+    keys_.insert(
+        std::string_view(heldKey_.data(), static_cast<std::size_t>(biberEnd - heldKey_.begin())));
   }
   holdsKey_ = false;
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "text/latex_characters.h"
 #include "bibtex/text_output.h"
+#include "text/latex_characters.h"
 
 namespace refloom {
 

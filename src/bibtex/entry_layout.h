@@ -23,11 +23,11 @@ inline constexpr EntryTypes kEveryType = 0xFF;
 
 // How a field's value is written after "name = ".
 enum class ValueForm : std::uint8_t {
-  kText,     // in braces, with BibTeX's special bytes escaped
-  kNames,    // the same, escaped as names are (see EscapeStyle)
-  kEscaped,  // in braces as it stands: the conversion escaped it (and dropped control bytes)
+  kText,          // in braces, with BibTeX's special bytes escaped
+  kNames,         // the same, escaped as names are (see EscapeStyle)
+  kEscaped,       // in braces as it stands: the conversion escaped it (and dropped control bytes)
   kEscapedNames,  // the same, names whose characters outside ASCII are written as in kNames
-  kMacro,    // bare, a macro name such as mar
+  kMacro,         // bare, a macro name such as mar
 };
 
 using RecordText = const std::string ArticleRecord::*;

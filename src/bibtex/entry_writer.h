@@ -37,8 +37,7 @@ FieldsMeasure measureEntryFields(const ArticleRecord& record,
 // Writes the `measure.size` bytes measured for `record` at `out`; returns
 // their end.
 char* writeEntryFields(char* out, const ArticleRecord& record, const FieldsMeasure& measure,
-                       const EntryLayout& layout = kDefaultLayout,
-                       CharacterChoice characters = {});
+                       const EntryLayout& layout = kDefaultLayout, CharacterChoice characters = {});
 
 // The opening of an entry up to its citation key: "@article { " and so on.
 std::string_view entryOpening(EntryType type);

@@ -61,5 +61,4 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
   return changes;
 }
 
-
 }  // namespace refloom

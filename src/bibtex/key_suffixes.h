@@ -45,5 +45,4 @@ std::vector<KeyChange> avoidTakenKeys(std::vector<std::string>& keys,
                                       const std::vector<std::size_t>& baseSizes,
                                       const std::vector<bool>& hasEntry, const KeySet& taken);
 
-
 }  // namespace refloom

@@ -45,9 +45,9 @@ struct NamedField {
   PaperField field;
 };
 constexpr NamedField kPaperFieldNames[] = {
-    {"author", PaperField::kAuthor}, {"title", PaperField::kTitle},
+    {"author", PaperField::kAuthor},   {"title", PaperField::kTitle},
     {"journal", PaperField::kJournal}, {"year", PaperField::kYear},
-    {"volume", PaperField::kVolume}, {"issue", PaperField::kIssue},
+    {"volume", PaperField::kVolume},   {"issue", PaperField::kIssue},
     {"pages", PaperField::kPages},
 };
 
@@ -116,7 +116,8 @@ PaperDigest PaperFields::digest() const {
 void PaperFields::clear() { *this = PaperFields(); }
 
 bool PaperIndex::insert(const PaperDigest& paper, std::string_view key) {
-  const auto [at, added] = places_.try_emplace(paper, Place{places_.size(), keys_.size(), key.size()});
+  const auto [at, added] =
+      places_.try_emplace(paper, Place{places_.size(), keys_.size(), key.size()});
   if (added) keys_.append(key);
   return added;
 }
@@ -186,7 +187,8 @@ void EntryFieldScanner::startField() {
 }
 
 void EntryFieldScanner::take(const char* from, const char* to) {
-  if (reading_ != Reading::kOther && from < to) value_.feed({from, static_cast<std::size_t>(to - from)});
+  if (reading_ != Reading::kOther && from < to)
+    value_.feed({from, static_cast<std::size_t>(to - from)});
 }
 
 void EntryFieldScanner::endField() {
@@ -282,7 +284,8 @@ const char* EntryFieldScanner::step(const char* at, const char* end) {
       const char* nameEnd = at;
       while (nameEnd < end && isNameByte(*nameEnd)) ++nameEnd;
       const auto size = static_cast<std::size_t>(nameEnd - at);
-      if (nameSize_ < kNameHead) std::memcpy(nameHead_ + nameSize_, at, std::min(size, kNameHead - nameSize_));
+      if (nameSize_ < kNameHead)
+        std::memcpy(nameHead_ + nameSize_, at, std::min(size, kNameHead - nameSize_));
       nameSize_ += size;
       if (nameEnd == end) return nullptr;
       stage_ = Stage::kAfterName;

@@ -4,14 +4,14 @@
 
 #include <string_view>
 
-#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/citation_key.h"
-#include "text/case_rules.h"
 #include "convert/complete_fields.h"
 #include "convert/name_case.h"
 #include "convert/shared_fields.h"
 #include "convert/title_capitals.h"
+#include "text/ascii.h"
+#include "text/case_rules.h"
 
 namespace refloom {
 

@@ -4,9 +4,9 @@
 // record of any type.
 #pragma once
 
+#include "bibtex/article_record.h"
 #include "convert/entry_choices.h"
 #include "isi/raw_record.h"
-#include "bibtex/article_record.h"
 
 namespace refloom {
 

@@ -8,11 +8,11 @@
 #include <span>
 #include <vector>
 
-#include "text/ascii.h"
-#include "text/lines.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_spelling.h"
 #include "convert/shared_fields.h"
+#include "text/ascii.h"
+#include "text/lines.h"
 
 namespace refloom {
 

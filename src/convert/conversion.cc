@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "text/utf8.h"
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
 #include "convert/record_list.h"
 #include "convert/repeated_papers.h"
-#include "isi/raw_record.h"
 #include "isi/export_format.h"
+#include "isi/raw_record.h"
 #include "isi/record_reader.h"
+#include "text/utf8.h"
 
 namespace refloom {
 
@@ -133,8 +133,8 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     InputStream& in = inputs[i].in;
     initRead(in, console, warnings[i]);
-    trailingEmptyKey = readRecords(in, console, profile, warnings[i], i, records, repeats,
-                                   counted, raw, record);
+    trailingEmptyKey =
+        readRecords(in, console, profile, warnings[i], i, records, repeats, counted, raw, record);
     if (in.readError() != 0 || in.overran()) return 1;
     unwrittenBy.push_back(unwritten.inOrder().size());
   }

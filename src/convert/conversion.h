@@ -8,11 +8,11 @@
 #include <span>
 #include <string_view>
 
-#include "convert/profile.h"
-#include "bibtex/paper_fields.h"
-#include "bibtex/key_sets.h"
-#include "isi/input_stream.h"
 #include "bibtex/article_record.h"
+#include "bibtex/key_sets.h"
+#include "bibtex/paper_fields.h"
+#include "convert/profile.h"
+#include "isi/input_stream.h"
 #include "sys/output_sink.h"
 #include "sys/warnings.h"
 

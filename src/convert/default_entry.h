@@ -3,9 +3,9 @@
 // How the default run makes an @article entry's fields from a journal record.
 #pragma once
 
+#include "bibtex/article_record.h"
 #include "convert/entry_choices.h"
 #include "isi/raw_record.h"
-#include "bibtex/article_record.h"
 
 namespace refloom {
 

@@ -117,9 +117,7 @@ constexpr std::string_view kKnownForms[] = {
 // ("Chemistry-An Asian Journal").
 constexpr std::string_view kConjunctions[] = {"and", "or", "und", "et", "y"};
 
-bool isWordByte(char c) {
-  return ascii::isLetterOrHighByte(c) || ascii::isDigit(c);
-}
+bool isWordByte(char c) { return ascii::isLetterOrHighByte(c) || ascii::isDigit(c); }
 
 // An ampersand joins parts as a hyphen does: "R&D" is two initials, not a
 // word "R&d".

@@ -6,17 +6,16 @@
 #include <span>
 #include <string_view>
 
+#include "bibtex/entry_layout.h"
 #include "convert/complete_entry.h"
 #include "convert/default_entry.h"
-#include "bibtex/entry_layout.h"
 
 namespace refloom {
 
-const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout,
-                              true};
+const Profile kDefaultProfile{{&kDefaultTagIndex, true}, buildDefaultEntry, &kDefaultLayout, true};
 // Complete entries write what pdflatex cannot typeset as LaTeX commands.
-const Profile kFullProfile{{&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, false,
-                           Characters::kTypeset};
+const Profile kFullProfile{
+    {&kCompleteTagIndex, false}, buildCompleteEntry, &kFullLayout, false, Characters::kTypeset};
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <string>
 
+#include "bibtex/article_record.h"
+#include "bibtex/entry_layout.h"
 #include "convert/entry_choices.h"
 #include "isi/raw_record.h"
 #include "isi/record_reader.h"
-#include "bibtex/article_record.h"
-#include "bibtex/entry_layout.h"
 #include "text/latex_characters.h"
 
 namespace refloom {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sys/memory.h"
 #include "bibtex/entry_writer.h"
+#include "sys/memory.h"
 
 namespace refloom {
 

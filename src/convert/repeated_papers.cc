@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "convert/repeated_papers.h"
 
-#include "text/ascii.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/default_entry.h"
+#include "text/ascii.h"
 
 namespace refloom {
 
@@ -93,8 +93,8 @@ void RepeatedPapers::expect(const RawRecord& raw) {
   defaultPaper_ = defaultEntryPaper(defaultRecord_, defaultCharacters_);
 }
 
-bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
-                              std::size_t input, std::size_t number) {
+bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record, std::size_t input,
+                              std::size_t number) {
   if (inputStarts_.size() <= input) inputStarts_.resize(input + 1, number);
   const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
   const bool isDefault = profile_.writesDefaultEntries;

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bibtex/article_record.h"
-#include "bibtex/paper_fields.h"
 #include "bibtex/key_sets.h"
+#include "bibtex/paper_fields.h"
 #include "convert/profile.h"
 #include "convert/record_list.h"
-#include "sys/warnings.h"
 #include "isi/raw_record.h"
+#include "sys/warnings.h"
 
 namespace refloom {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "isi/raw_record.h"
 #include "bibtex/article_record.h"
+#include "isi/raw_record.h"
 
 namespace refloom {
 

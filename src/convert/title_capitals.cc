@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "text/ascii.h"
-#include "text/words.h"
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
+#include "text/ascii.h"
+#include "text/words.h"
 
 namespace refloom {
 
@@ -255,21 +255,20 @@ bool needsBraces(std::string_view title, const std::vector<Word>& words, std::si
 
 // The words a title in capitals lowers, as journal names do, where they do
 // not begin it, a subtitle or a sentence.
-constexpr std::string_view kFunctionWords[] = {"of", "and", "on", "the", "in", "for", "to",
+constexpr std::string_view kFunctionWords[] = {"of", "and", "on", "the", "in",   "for", "to",
                                                "a",  "an",  "at", "by",  "with", "from"};
 
 bool isFunctionWord(std::string_view word) {
-  return std::any_of(std::begin(kFunctionWords), std::end(kFunctionWords),
-                     [word](std::string_view small) { return ascii::equalsIgnoringCase(small, word); });
+  return std::any_of(
+      std::begin(kFunctionWords), std::end(kFunctionWords),
+      [word](std::string_view small) { return ascii::equalsIgnoringCase(small, word); });
 }
 
 // The word less the ASCII bytes at its ends that are neither letters nor
 // digits: "(OF" gives "OF".
 Span lettersOf(std::string_view title, Span whole) {
   Span core = whole;
-  const auto edge = [](char c) {
-    return !isAsciiLetterOrDigit(c) && !ascii::isHighByte(c);
-  };
+  const auto edge = [](char c) { return !isAsciiLetterOrDigit(c) && !ascii::isHighByte(c); };
   while (core.begin < core.end && edge(title[core.begin])) ++core.begin;
   while (core.end > core.begin && edge(title[core.end - 1])) --core.end;
   return core;

@@ -65,7 +65,8 @@ const void* InputStream::findNewlineBeyondMasks() {
   for (;;) {
     const std::size_t index = from - discarded_;
     if (index >= end_) return nullptr;
-    if (end_ - index < newline_scan::kBytesPerCall) return std::memchr(data_ + index, '\n', end_ - index);
+    if (end_ - index < newline_scan::kBytesPerCall)
+      return std::memchr(data_ + index, '\n', end_ - index);
     newline_scan::markNewlines(data_ + index, masks_.data());
     maskAt_ = from;
     for (std::size_t m = 0; m < newline_scan::kMasksPerCall; ++m) {
@@ -90,7 +91,8 @@ std::size_t InputStream::findNewline(std::size_t lineStart, std::size_t longest)
     if (from < available) {
       const void* hit = std::memchr(data_ + begin_ + from, '\n', available - from);
       if (hit != nullptr) {
-        const auto newline = static_cast<std::size_t>(static_cast<const char*>(hit) - (data_ + begin_));
+        const auto newline =
+            static_cast<std::size_t>(static_cast<const char*>(hit) - (data_ + begin_));
         const bool afterReturn = newline > lineStart && data_[begin_ + newline - 1] == '\r';
         return newline - lineStart - afterReturn > longest ? kTooLong : newline;
       }

@@ -78,8 +78,10 @@ class InputStream {
   std::string_view readLine() {
     const void* newline = findNewlineInWindow();
     if (newline == nullptr) return readLineSlow();
-    const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - (data_ + begin_));
-    if (length > longestLine_) [[unlikely]] return readLineSlow();
+    const auto length =
+        static_cast<std::size_t>(static_cast<const char*>(newline) - (data_ + begin_));
+    if (length > longestLine_) [[unlikely]]
+      return readLineSlow();
     const std::string_view line = lineBefore(length);
     begin_ += length + 1;
     return line;
@@ -89,7 +91,8 @@ class InputStream {
     const void* newline = findNewlineInWindow();
     if (newline == nullptr) return skipLineSlow();
     const auto at = static_cast<std::size_t>(static_cast<const char*>(newline) - data_);
-    if (at - begin_ > longestLine_) [[unlikely]] return skipLineSlow();
+    if (at - begin_ > longestLine_) [[unlikely]]
+      return skipLineSlow();
     begin_ = at + 1;
   }
   // Skips the current line and every following line that begins with `lead`.

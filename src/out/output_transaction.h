@@ -9,11 +9,11 @@
 #include <functional>
 #include <string>
 
-#include "bibtex/paper_fields.h"
 #include "bibtex/key_sets.h"
+#include "bibtex/paper_fields.h"
+#include "sys/page_buffer.h"
 #include "sys/platform.h"
 #include "sys/status.h"
-#include "sys/page_buffer.h"
 
 namespace refloom {
 
@@ -45,8 +45,7 @@ class OutputTransaction {
   // Reads the keys of the entries the file held before the run and, given
   // indexes, their accession numbers and the papers of those without one in
   // the same pass.
-  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr,
-                  PaperIndex* papers = nullptr);
+  Status readKeys(KeySet& keys, AccessionIndex* accessions = nullptr, PaperIndex* papers = nullptr);
   // After readKeys: whether the file held bytes and its last one was no
   // newline, so that an entry put behind it would join its last line.
   bool lacksLastLineEnd() const { return !endsInLineEnd_; }

@@ -14,8 +14,7 @@ namespace refloom {
 // size, so that it takes no more address space than plain memory would.
 // Current kernels start such a mapping on a huge-page boundary; elsewhere
 // huge pages still cover all of it but its ends.
-MappedMemory::MappedMemory(std::size_t size, bool hugePages)
-    : size_(mappedSize(size, hugePages)) {
+MappedMemory::MappedMemory(std::size_t size, bool hugePages) : size_(mappedSize(size, hugePages)) {
   void* mapping =
       ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) throw std::bad_alloc();

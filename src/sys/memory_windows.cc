@@ -11,8 +11,7 @@
 
 namespace refloom {
 
-MappedMemory::MappedMemory(std::size_t size, bool hugePages)
-    : size_(mappedSize(size, hugePages)) {
+MappedMemory::MappedMemory(std::size_t size, bool hugePages) : size_(mappedSize(size, hugePages)) {
   void* block = ::VirtualAlloc(nullptr, size_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (block == nullptr) throw std::bad_alloc();
   data_ = static_cast<char*>(block);

@@ -86,8 +86,10 @@ __attribute__((target("avx2,popcnt,bmi"))) std::uint64_t maskAvx2(const char* at
   const __m256i newline = _mm256_set1_epi8('\n');
   const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
-  const auto lowBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
-  const auto highBits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
+  const auto lowBits =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, newline)));
+  const auto highBits =
+      static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, newline)));
   return (std::uint64_t{highBits} << 32) | lowBits;
 }
 
@@ -95,7 +97,8 @@ __attribute__((target("avx2,popcnt,bmi"))) void markAvx2(const char* at, std::ui
   for (std::size_t m = 0; m < kMasksPerCall; ++m) masks[m] = maskAvx2(at + m * kMaskBytes);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) std::uint64_t countAvx2(const char* at, const char* end) {
+__attribute__((target("avx2,popcnt,bmi"))) std::uint64_t countAvx2(const char* at,
+                                                                   const char* end) {
   std::uint64_t count = 0;
   for (; end - at >= static_cast<std::ptrdiff_t>(kMaskBytes); at += kMaskBytes) {
     count += static_cast<std::uint64_t>(__builtin_popcountll(maskAvx2(at)));

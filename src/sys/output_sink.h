@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "sys/platform.h"
 #include "sys/page_buffer.h"
+#include "sys/platform.h"
 
 namespace refloom {
 

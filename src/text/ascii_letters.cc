@@ -81,10 +81,14 @@ void foldToAsciiLetters(std::string& text) {
     const Utf8Sequence sequence = readUtf8Sequence(text, at);
     at += sequence.size;
     if (!sequence.wellFormed) continue;
-    if (const std::string_view spelling = spellingOf(static_cast<utf8proc_int32_t>(sequence.codePoint)); !spelling.empty()) {
+    if (const std::string_view spelling =
+            spellingOf(static_cast<utf8proc_int32_t>(sequence.codePoint));
+        !spelling.empty()) {
       std::copy(spelling.begin(), spelling.end(), text.begin() + static_cast<std::ptrdiff_t>(out));
       out += spelling.size();
-    } else if (const char letter = decomposedLetter(static_cast<utf8proc_int32_t>(sequence.codePoint)); letter != 0) {
+    } else if (const char letter =
+                   decomposedLetter(static_cast<utf8proc_int32_t>(sequence.codePoint));
+               letter != 0) {
       text[out++] = letter;
     }
   }

@@ -36,16 +36,15 @@ static_assert(sortedByCode(kLatexCharacters, &LatexCharacter::codePoint));
 static_assert(sortedByCode(kAccentMarks, &AccentMark::mark));
 
 const LatexCharacter* findCharacter(char32_t codePoint) {
-  const auto* row = std::lower_bound(
-      std::begin(kLatexCharacters), std::end(kLatexCharacters), codePoint,
-      [](const LatexCharacter& r, char32_t c) { return r.codePoint < c; });
+  const auto* row =
+      std::lower_bound(std::begin(kLatexCharacters), std::end(kLatexCharacters), codePoint,
+                       [](const LatexCharacter& r, char32_t c) { return r.codePoint < c; });
   return row != std::end(kLatexCharacters) && row->codePoint == codePoint ? row : nullptr;
 }
 
 std::string_view accentOf(char32_t mark) {
-  const auto* row =
-      std::lower_bound(std::begin(kAccentMarks), std::end(kAccentMarks), mark,
-                       [](const AccentMark& r, char32_t c) { return r.mark < c; });
+  const auto* row = std::lower_bound(std::begin(kAccentMarks), std::end(kAccentMarks), mark,
+                                     [](const AccentMark& r, char32_t c) { return r.mark < c; });
   return row != std::end(kAccentMarks) && row->mark == mark ? row->accent : std::string_view{};
 }
 
@@ -91,8 +90,8 @@ bool decomposedCommand(char32_t codePoint, std::string& command) {
   std::array<utf8proc_int32_t, 16> parts{};
   int boundClass = 0;
   const utf8proc_ssize_t count =
-      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(codePoint), parts.data(),
-                              parts.size(), UTF8PROC_DECOMPOSE, &boundClass);
+      utf8proc_decompose_char(static_cast<utf8proc_int32_t>(codePoint), parts.data(), parts.size(),
+                              UTF8PROC_DECOMPOSE, &boundClass);
   if (count < 2 || static_cast<std::size_t>(count) > parts.size()) return false;
   const bool dotless = std::any_of(parts.begin() + 1, parts.begin() + count,
                                    [](utf8proc_int32_t mark) { return isAbove(mark); });
