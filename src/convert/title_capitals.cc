@@ -10,6 +10,7 @@
 #include "bibtex/bibtex_text.h"
 #include "convert/name_case.h"
 #include "text/ascii.h"
+#include "text/utf8.h"
 #include "text/words.h"
 
 namespace refloom {
@@ -36,16 +37,9 @@ constexpr unsigned char byteAt(std::string_view text, std::size_t at) {
 // The size of the UTF-8 sequence at `at`: 1 for an ASCII byte and for any
 // byte that does not begin a well-formed sequence (bytes of other encodings).
 std::size_t characterSize(std::string_view text, std::size_t at) {
-  const unsigned char lead = byteAt(text, at);
-  const std::size_t size = lead >= 0xF0 && lead < 0xF8   ? 4
-                           : lead >= 0xE0                ? 3
-                           : lead >= 0xC0 && lead < 0xE0 ? 2
-                                                         : 1;
-  if (size == 1 || at + size > text.size()) return 1;
-  for (std::size_t i = 1; i < size; ++i) {
-    if ((byteAt(text, at + i) & 0xC0) != 0x80) return 1;
-  }
-  return size;
+  if (byteAt(text, at) < 0x80) return 1;
+  const Utf8Sequence sequence = readUtf8Sequence(text, at);
+  return sequence.wellFormed ? sequence.size : 1;
 }
 
 // U+2000..U+206F: E2 80 xx and E2 81 80..AF.

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
 // UTF-8 sequences read from raw bytes, which may hold anything: a byte that
-// starts no well-formed sequence is told apart, never trusted.
+// starts no well-formed sequence is told apart, never trusted. The one
+// reader of UTF-8 in refloom; utf8proc's utf8proc_iterate says only that a
+// sequence is ill-formed, not which byte breaks it, and key folding goes on
+// from that byte.
 #pragma once
 
 #include <cstddef>
