@@ -120,11 +120,7 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
     // A later record of the paper is told from this one, found in the file.
     const Written* earlier = meet(accession, paper, inFile);
     const Written writer = earlier != nullptr ? *earlier : inFile;
-    if (paperWaits) {
-      if (const auto left = defaultEntryPaper(record, defaultCharacters_)) {
-        waiting_.push_back({number, *left, writer});
-      }
-    }
+    if (paperWaits) keepWaiting(record, number, writer);
     remember(raw, input, writer);
     return true;
   }
@@ -133,14 +129,18 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
   fresh.input = input;
   const Written* earlier = meet(accession, paper, fresh);
   if (earlier == nullptr) return false;
-  const Written writer = *earlier;
-  if (paperWaits) {
-    if (const auto left = defaultEntryPaper(record, defaultCharacters_)) {
-      waiting_.push_back({number, *left, writer});
-    }
-  }
-  remember(raw, input, writer);
+  if (paperWaits) keepWaiting(record, number, *earlier);
+  remember(raw, input, *earlier);
   return true;
+}
+
+// A record left out is in no store: its paper waits with the record it
+// stands for.
+void RepeatedPapers::keepWaiting(const ArticleRecord& record, std::size_t number,
+                                 const Written& writer) {
+  if (const auto paper = defaultEntryPaper(record, defaultCharacters_)) {
+    waiting_.push_back({number, *paper, writer});
+  }
 }
 
 void RepeatedPapers::notePaper(const PaperDigest& paper, const Written& writer) {

@@ -91,6 +91,7 @@ class RepeatedPapers {
   // `accession` as read back from a `library` value; empty for none.
   std::string_view writtenForm(std::string_view accession);
   void remember(const RawRecord& raw, std::size_t input, const Written& earlier);
+  void keepWaiting(const ArticleRecord& record, std::size_t number, const Written& writer);
   void notePaper(const PaperDigest& paper, const Written& writer);
   // Digests the papers of the entries written so far, from the store.
   void catchUp();
