@@ -19,8 +19,8 @@ bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePageSi
 
 }  // namespace
 
-void RecordList::putAsideBeyond(std::size_t memoryLimit, const char* near) {
-  if (!scratch_.isOpen() && !scratch_.open(near)) return;
+void RecordList::putAsideBeyond(std::size_t memoryLimit, const char* beside) {
+  if (!scratch_.isOpen() && !scratch_.open(beside)) return;
   memoryLimit_ = memoryLimit;
 }
 

@@ -32,9 +32,9 @@ class RecordList {
   RecordList& operator=(const RecordList&) = delete;
 
   // From now on, blocks beyond `memoryLimit` bytes go to a scratch file in
-  // the folder of the file `near`; where none can be made or written, they
+  // the folder of the file `beside`; where none can be made or written, they
   // stay in memory.
-  void putAsideBeyond(std::size_t memoryLimit, const char* near);
+  void putAsideBeyond(std::size_t memoryLimit, const char* beside);
 
   void add(const ArticleRecord& record);
 

@@ -89,11 +89,11 @@ int createForAppending(const char* name, int& fd);
 // do so, and nothing was created.
 int createLockedForAppending(const char* name, int& fd);
 // A file of the run's own for bytes it puts aside, in the folder of the
-// file `near` (the current folder for a bare name): without a name, or
+// file `beside` (the current folder for a bare name): without a name, or
 // with one taken away at once, so that it goes when it is closed or the
 // process ends, and readable by its owner alone. An error where the folder
 // or file system cannot give one.
-int createScratchFile(const char* near, int& fd);
+int createScratchFile(const char* beside, int& fd);
 // Whether `name` is a symbolic link that leads to no file.
 bool isDanglingLink(const char* name);
 

@@ -174,8 +174,8 @@ int createNamedThenLink(const std::string& folder, const char* name, int& fd) {
 
 }  // namespace
 
-int createScratchFile(const char* near, int& fd) {
-  const std::string folder = folderOf(near);
+int createScratchFile(const char* beside, int& fd) {
+  const std::string folder = folderOf(beside);
 #ifdef O_TMPFILE
   fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) return 0;

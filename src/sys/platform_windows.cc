@@ -253,10 +253,10 @@ std::string folderWithSeparator(const char* name) {
                                              : std::string(whole.substr(0, separator + 1));
 }
 
-int createScratchFile(const char* near, int& fd) {
+int createScratchFile(const char* beside, int& fd) {
   fd = -1;
   const std::string stem =
-      folderWithSeparator(near) + ".refloom-" + std::to_string(::GetCurrentProcessId()) + "-";
+      folderWithSeparator(beside) + ".refloom-" + std::to_string(::GetCurrentProcessId()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string own = stem + std::to_string(attempt) + ".scratch";
     // Deleted by the system when the last handle goes, however the run ends.

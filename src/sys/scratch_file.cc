@@ -15,10 +15,10 @@ void ScratchFile::close() {
   fd_ = -1;
 }
 
-bool ScratchFile::open(const char* near) {
+bool ScratchFile::open(const char* beside) {
   close();
   size_ = 0;
-  error_ = platform::createScratchFile(near, fd_);
+  error_ = platform::createScratchFile(beside, fd_);
   if (error_ != 0) fd_ = -1;
   return fd_ >= 0;
 }

@@ -16,9 +16,9 @@ class ScratchFile {
   ScratchFile& operator=(const ScratchFile&) = delete;
   ~ScratchFile();
 
-  // Makes the file in the folder of the file `near`; false when the system
+  // Makes the file in the folder of the file `beside`; false when the system
   // gives none there (then error() tells why).
-  bool open(const char* near);
+  bool open(const char* beside);
   bool isOpen() const { return fd_ >= 0; }
   // Appends `size` bytes and gives the offset they begin at; false when they
   // could not all be written, and the file is closed.
