@@ -26,6 +26,8 @@
 //                                system that has none
 //   REFLOOM_NO_LINKS=1           link() and linkat() fail with EPERM, as on a
 //                                file system without links
+//   REFLOOM_FAIL_SCRATCH_READ=1  pread() of a file that has no name (one of
+//                                the run's own scratch files) fails with EIO
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -146,6 +148,33 @@ extern "C" int close(int fd) {
   if (!fail || result != 0) return result;
   errno = EIO;
   return -1;
+}
+
+// Whether a read of `fd` at an offset is to fail: it is of a file without
+// a name, and failures are asked for.
+bool failsScratchRead(int fd) {
+  struct stat opened {};
+  return std::getenv("REFLOOM_FAIL_SCRATCH_READ") != nullptr && ::fstat(fd, &opened) == 0 &&
+         S_ISREG(opened.st_mode) && opened.st_nlink == 0;
+}
+
+// The real read at an offset named `name`, unless it is to fail.
+ssize_t readAtUnlessFailing(const char* name, int fd, void* bytes, size_t size, off_t offset) {
+  using Read = ssize_t (*)(int, void*, size_t, off_t);
+  const auto realRead = reinterpret_cast<Read>(::dlsym(RTLD_NEXT, name));
+  if (failsScratchRead(fd)) {
+    errno = EIO;
+    return -1;
+  }
+  return realRead(fd, bytes, size, offset);
+}
+
+extern "C" ssize_t pread(int fd, void* bytes, size_t size, off_t offset) {
+  return readAtUnlessFailing("pread", fd, bytes, size, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void* bytes, size_t size, off_t offset) {
+  return readAtUnlessFailing("pread64", fd, bytes, size, offset);
 }
 
 extern "C" int ftruncate(int fd, off_t size) {

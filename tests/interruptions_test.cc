@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -222,6 +223,65 @@ TEST(FailingCutBack, IsReported) {
     if (launch.stdoutFd >= 0) ::close(launch.stdoutFd);
     EXPECT_EQ(ended.status, 1);
     EXPECT_EQ(ended.err, cause + "refloom: cannot restore out.bib: Operation not permitted\n");
+  }
+}
+
+// An export whose entries are more than a run keeps in memory: they are
+// put aside in a scratch file beside the output until they are written.
+const std::string& exportPutAside() {
+  static const std::string text = [] {
+    std::string out = testing::header();
+    for (int i = 0; i < 24; ++i) {
+      out += "PT J\nAU NAME" + std::to_string(i % 5) + ", J\nTI TITLE " + std::to_string(i) +
+             "\nAB " + std::string(std::size_t{1} << 20, static_cast<char>('a' + i)) +
+             "\nPY 2000\nER\n\n";
+    }
+    return out + "EF\n";
+  }();
+  return text;
+}
+
+// The entries come back byte for byte as a run that keeps them in memory
+// writes them, and the scratch file leaves nothing behind, with a file
+// system that makes files without a name and with one that cannot.
+TEST(EntriesPutAside, AreWrittenAsTheyWereAndLeaveNothingBehind) {
+  const std::string entries = testing::convert(exportPutAside()).entries;
+  ASSERT_GT(entries.size(), std::size_t{20} << 20);
+  for (const bool unnamed : {true, false}) {
+    TempDir dir;
+    writeFile(dir / "export.txt", exportPutAside());
+    Launch launch = launchOf({"-q", "export.txt", "out.bib"});
+    if (!unnamed) {
+      launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
+                            "REFLOOM_NO_UNNAMED_FILES=1"};
+    }
+    const Ended ended = run(dir.path(), launch);
+    EXPECT_EQ(ended.status, 0) << ended.err;
+    EXPECT_TRUE(readFile(dir / "out.bib") == entries) << "unnamed " << unnamed;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".stderr", ".stdout", "export.txt", "out.bib"}));
+  }
+}
+
+// Entries that cannot be read back fail the run, which takes its output back.
+TEST(EntriesPutAside, ThatCannotBeReadBackFailTheRun) {
+  for (const bool earlier : {false, true}) {
+    TempDir dir;
+    writeFile(dir / "export.txt", exportPutAside());
+    if (earlier) writeFile(dir / "out.bib", kEarlier);
+    Launch launch = launchOf({"-q", "export.txt", "out.bib"});
+    launch.environment = {std::string("LD_PRELOAD=") + REFLOOM_FAULT_INJECTION,
+                          "REFLOOM_FAIL_SCRATCH_READ=1"};
+    const Ended ended = run(dir.path(), launch);
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err,
+              "refloom: out.bib: cannot read back the entries put aside in a scratch file: "
+              "Input/output error\n");
+    expectAsBefore(dir / "out.bib", earlier);
   }
 }
 

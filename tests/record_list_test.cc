@@ -39,20 +39,55 @@ std::vector<ArticleRecord> manyRecords() {
   return records;
 }
 
+// Reads every entry back and compares it with the writer's text of the
+// record alone; read once all are added, so that a later entry overwriting
+// an earlier one shows too.
+void expectEveryEntry(RecordList& list, const std::vector<ArticleRecord>& records,
+                      const EntryLayout& layout) {
+  ASSERT_EQ(list.size(), records.size());
+  RecordList::Reader reader(list);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string fields = fieldsOf(records[i], layout);
+    ASSERT_EQ(reader.next(), fields) << i;
+    ASSERT_EQ(reader.error(), 0);
+    EXPECT_EQ(list.hasEntry(i), !fields.empty());
+    EXPECT_EQ(list.keys()[i], records[i].key);
+    EXPECT_EQ(list.entryType(i), records[i].type);
+  }
+}
+
 TEST(RecordList, KeepsEveryEntryAsTheWriterGivesItAlone) {
   const std::vector<ArticleRecord> records = manyRecords();
   for (const EntryLayout* layout : {&kDefaultLayout, &kFullLayout}) {
     RecordList list(*layout);
     for (const ArticleRecord& record : records) list.add(record);
-    ASSERT_EQ(list.size(), records.size());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      // Checked once all are added, so that a later entry overwriting an
-      // earlier one shows too.
-      ASSERT_EQ(list.entryFields(i), fieldsOf(records[i], *layout)) << i;
-      EXPECT_EQ(list.keys()[i], records[i].key);
-      EXPECT_EQ(list.entryType(i), records[i].type);
-    }
+    EXPECT_FALSE(list.putAside());
+    expectEveryEntry(list, records, *layout);
   }
+}
+
+// With a limit far below the entries' size, nearly every block goes to the
+// scratch file and comes back the same, the one larger than any block too.
+TEST(RecordList, GivesBackTheEntriesPutAsideAsTheyWere) {
+  const std::vector<ArticleRecord> records = manyRecords();
+  const std::string near = ::testing::TempDir() + "out.bib";
+  for (const std::size_t limit : {std::size_t{1}, std::size_t{200} << 10}) {
+    RecordList list(kFullLayout);
+    list.putAsideBeyond(limit, near.c_str());
+    for (const ArticleRecord& record : records) list.add(record);
+    EXPECT_TRUE(list.putAside()) << limit;
+    expectEveryEntry(list, records, kFullLayout);
+  }
+}
+
+// A folder where no scratch file can be made keeps every entry in memory.
+TEST(RecordList, KeepsTheEntriesInMemoryWhereNoScratchFileCanBeMade) {
+  const std::vector<ArticleRecord> records = manyRecords();
+  RecordList list(kDefaultLayout);
+  list.putAsideBeyond(1, "/nonexistent-folder/out.bib");
+  for (const ArticleRecord& record : records) list.add(record);
+  EXPECT_FALSE(list.putAside());
+  expectEveryEntry(list, records, kDefaultLayout);
 }
 
 // Under the address sanitizer the room not yet given to an entry is marked
@@ -62,9 +97,11 @@ TEST(RecordList, RoomNotGivenOutIsMarkedUnusedUnderTheAddressSanitizer) {
   GTEST_SKIP() << "not built with the address sanitizer (REFLOOM_SANITIZE)";
 #else
   RecordList list;
-  for (const ArticleRecord& record : manyRecords()) {
+  const std::vector<ArticleRecord> records = manyRecords();
+  RecordList::Reader reader(list);
+  for (const ArticleRecord& record : records) {
     list.add(record);
-    const std::string_view entry = list.entryFields(list.size() - 1);
+    const std::string_view entry = reader.next();
     if (entry.empty()) continue;
     ASSERT_EQ(__asan_region_is_poisoned(const_cast<char*>(entry.data()), entry.size()), nullptr);
     ASSERT_TRUE(__asan_address_is_poisoned(entry.data() + entry.size()))

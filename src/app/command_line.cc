@@ -204,11 +204,20 @@ std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& in
   setting.accessionsInOutput = &accessionsInOutput;
   setting.papersInOutput = &papersInOutput;
   setting.outputName = output.name();
+  // A large run's entries wait beside the output, where they are going.
+  if (output.createdIt() || output.isEarlierRegularFile()) {
+    setting.putAsideNear = output.name().c_str();
+  }
   std::vector<ExportInput> exports;
   for (const auto& input : inputs) exports.push_back({input->in, input->name});
   const int status = convertExports(exports, *sinks.console, sinks.entries, setting, &counts);
   sinks.entriesFile.flush();
   sinks.flushMessages();
+  if (status != 0 && counts.scratchError != 0) {
+    return Failure{Status::failed(Status::What::kRead, counts.scratchError), output.name(),
+                   std::string("cannot read back the entries put aside in a scratch file: ") +
+                       std::strerror(counts.scratchError)};
+  }
   if (status != 0) {
     for (const auto& input : inputs) {
       InputStream& in = input->in;

@@ -49,7 +49,7 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   std::vector<bool> hasEntry(keys.size(), false);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     baseSizes[i] = keys[i].size();
-    hasEntry[i] = i < listed && !records.entryFields(i).empty();
+    hasEntry[i] = i < listed && records.hasEntry(i);
   }
   fixKeys(keys);
   static const KeySet kNoKeys;
@@ -119,6 +119,7 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   std::vector<std::size_t> unwrittenBy;
   const Characters characters = setting.ascii ? Characters::kAscii : profile.characters;
   RecordList records(*profile.layout, {characters, &unwritten});
+  if (setting.putAsideNear != nullptr) records.putAsideBeyond(kEntryMemory, setting.putAsideNear);
   RawRecord raw;
   ArticleRecord record;
   const Characters defaultCharacters =
@@ -138,6 +139,11 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
     if (in.readError() != 0 || in.overran()) return 1;
     unwrittenBy.push_back(unwritten.inOrder().size());
   }
+  if (repeats.scratchError() != 0) {
+    counted.scratchError = repeats.scratchError();
+    if (counts != nullptr) *counts = counted;
+    return 1;
+  }
 
   const std::size_t listed = records.size();
   std::vector<std::string>& keys = records.keys();
@@ -148,11 +154,17 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
 
   std::string keyLine;
   std::string opening;
+  RecordList::Reader entryTexts(records);
   for (std::size_t i = 0; i < listed; ++i) {
     keyLine.assign(keys[i]);
     keyLine.push_back('\n');
     console.write(keyLine);
-    const std::string_view fields = records.entryFields(i);
+    const std::string_view fields = entryTexts.next();
+    if (entryTexts.error() != 0) {
+      counted.scratchError = entryTexts.error();
+      if (counts != nullptr) *counts = counted;
+      return 1;
+    }
     if (fields.empty()) continue;
     opening.assign(entryOpening(records.entryType(i)));
     opening.append(keys[i]);

@@ -31,7 +31,13 @@ struct RunSetting {
   const Profile* profile = &kDefaultProfile;  // kFullProfile: complete entries
   // Every character outside ASCII written as a LaTeX command (--ascii).
   bool ascii = false;
+  // The entries beyond the memory a run keeps for them go to a scratch file
+  // in the folder of this file; none: all stay in memory.
+  const char* putAsideNear = nullptr;
 };
+
+// The memory a run keeps for its entries before it puts them aside.
+inline constexpr std::size_t kEntryMemory = std::size_t{16} << 20;
 
 // One export of a run and the name it is told by in warnings.
 struct ExportInput {
@@ -43,6 +49,7 @@ struct ExportInput {
 struct RunCounts {
   std::size_t entries = 0;
   std::size_t recordsLeftOut = 0;  // records of a type the run does not read
+  int scratchError = 0;            // errno of a failed read of the scratch file
 };
 
 // Converts `inputs` in order as one run, as `setting.profile` says. On
@@ -52,7 +59,8 @@ struct RunCounts {
 // closing "}\n\n"). Keys are unique in the run and the output; a record
 // whose paper is already written (RepeatedPapers) is left out with a warning.
 // Returns 0, or 1 when an input failed to read or held a line or record
-// longer than the reader takes: then no key or entry is written. `counts`,
+// longer than the reader takes: then no key or entry is written; 1 too when
+// the entries put aside could not be read back (`counts` tells why). `counts`,
 // when given, gets what was written.
 int convertExports(std::span<const ExportInput> inputs, OutputSink& console, OutputSink& entries,
                    const RunSetting& setting, RunCounts* counts = nullptr);

@@ -3,6 +3,7 @@
 #include "convert/record_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace refloom {
 
@@ -18,17 +19,19 @@ bool wantsHugePages(std::size_t blockSize) { return blockSize >= 2 * kHugePageSi
 
 }  // namespace
 
+void RecordList::putAsideBeyond(std::size_t memoryLimit, const char* beside) {
+  if (!scratch_.isOpen() && !scratch_.open(beside)) return;
+  memoryLimit_ = memoryLimit;
+}
+
 void RecordList::add(const ArticleRecord& record) {
   keys_.push_back(record.key);
   types_.push_back(record.type);
   const FieldsMeasure measure = measureEntryFields(record, layout_, characters_);
-  if (measure.size == 0) {
-    entries_.emplace_back();
-    return;
-  }
+  sizes_.push_back(static_cast<std::uint32_t>(measure.size));
+  if (measure.size == 0) return;
   char* text = reserve(measure.size);
   writeEntryFields(text, record, measure, layout_, characters_);
-  entries_.emplace_back(text, measure.size);
 }
 
 char* RecordList::reserve(std::size_t size) {
@@ -37,18 +40,73 @@ char* RecordList::reserve(std::size_t size) {
   markInUse(start, size);
   free_ += size;
   freeSize_ -= size;
+  blocks_.back().used += size;
   return start;
 }
 
 void RecordList::startBlock(std::size_t atLeast) {
   currentBlockSize_ = std::min(kLargestBlockSize, std::max(kFirstBlockSize, currentBlockSize_ * 2));
   const std::size_t size = std::max(currentBlockSize_, atLeast);
-  blocks_.emplace_back(size, wantsHugePages(size));
-  free_ = blocks_.back().data();
-  freeSize_ = blocks_.back().size();
+  if (inMemory_ + size > memoryLimit_) putBlocksAside(size);
+  Block block;
+  if (spare_ && spare_->size() >= size) {
+    block.memory.emplace(std::move(*spare_));
+    spare_.reset();
+  } else {
+    spare_.reset();
+    block.memory.emplace(size, wantsHugePages(size));
+  }
+  blocks_.push_back(std::move(block));
+  MappedMemory& memory = *blocks_.back().memory;
+  inMemory_ += memory.size();
+  free_ = memory.data();
+  freeSize_ = memory.size();
   // Under the address sanitizer, a write past the room given to an entry
   // lands on bytes marked unused and is reported.
   markUnused(free_, freeSize_);
+}
+
+void RecordList::putBlocksAside(std::size_t atLeast) {
+  for (Block& block : blocks_) {
+    if (!block.memory) continue;
+    if (!scratch_.append(block.memory->data(), block.used, block.putAt)) {
+      // Kept in memory: the run goes on as it would without a scratch file.
+      memoryLimit_ = std::numeric_limits<std::size_t>::max();
+      return;
+    }
+    putAside_ = true;
+    inMemory_ -= block.memory->size();
+    if (!spare_ && block.memory->size() >= atLeast) spare_.emplace(std::move(*block.memory));
+    block.memory.reset();
+  }
+}
+
+std::string_view RecordList::Reader::next() {
+  const std::uint32_t size = list_.sizes_[record_++];
+  if (size == 0 || error_ != 0) return {};
+  if (blockData_ == nullptr || inBlock_ + size > list_.blocks_[block_].used) {
+    if (blockData_ != nullptr) ++block_;
+    load();
+    if (error_ != 0) return {};
+  }
+  const std::string_view text(blockData_ + inBlock_, size);
+  inBlock_ += size;
+  return text;
+}
+
+void RecordList::Reader::load() {
+  const Block& block = list_.blocks_[block_];
+  inBlock_ = 0;
+  if (block.memory) {
+    blockData_ = block.memory->data();
+    return;
+  }
+  if (readBackSize_ < block.used) {
+    readBack_.reset(new char[block.used]);
+    readBackSize_ = block.used;
+  }
+  error_ = list_.scratch_.read(block.putAt, readBack_.get(), block.used);
+  blockData_ = readBack_.get();
 }
 
 }  // namespace refloom

@@ -4,19 +4,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bibtex/entry_writer.h"
 #include "sys/memory.h"
+#include "sys/scratch_file.h"
 
 namespace refloom {
 
-// Keeps of every record only what the write pass needs: its key and the text
-// of its entry after the key, packed into large blocks, so memory follows the
-// size of the output rather than of the input.
+// Keeps of every record only what the write pass needs: its key, its entry
+// type and the text of its entry after the key, packed into large blocks.
+// Once the blocks outgrow a limit, full blocks are put aside in a scratch
+// file and their memory is used again for the next, so a run takes the same
+// memory for its entries however large its exports.
 class RecordList {
  public:
   // Entries are made by `layout`, which must outlive the list.
@@ -25,33 +31,72 @@ class RecordList {
   RecordList(const RecordList&) = delete;
   RecordList& operator=(const RecordList&) = delete;
 
+  // From now on, blocks beyond `memoryLimit` bytes go to a scratch file in
+  // the folder of the file `beside`; where none can be made or written, they
+  // stay in memory.
+  void putAsideBeyond(std::size_t memoryLimit, const char* beside);
+
   void add(const ArticleRecord& record);
 
   std::size_t size() const { return keys_.size(); }
   // Keys in list order; the key suffixes edit them in place.
   std::vector<std::string>& keys() { return keys_; }
-  // The entry text after the key; empty for a record that yields no entry.
-  std::string_view entryFields(std::size_t i) const { return entries_[i]; }
   EntryType entryType(std::size_t i) const { return types_[i]; }
+  bool hasEntry(std::size_t i) const { return sizes_[i] != 0; }
+  // Whether some block went to the scratch file.
+  bool putAside() const { return putAside_; }
+
+  // Gives the entries back in list order, from the first.
+  class Reader {
+   public:
+    explicit Reader(const RecordList& list) : list_(list) {}
+    // The entry text after the key of the next record: empty for a record
+    // without an entry, and when the scratch file could not be read back
+    // (error() then tells why). Lives until the next call.
+    std::string_view next();
+    int error() const { return error_; }
+
+   private:
+    // Makes block `block_` readable at `blockData_`.
+    void load();
+
+    const RecordList& list_;
+    std::size_t record_ = 0;
+    std::size_t block_ = 0;
+    std::size_t inBlock_ = 0;  // bytes of the block given back so far
+    const char* blockData_ = nullptr;
+    std::unique_ptr<char[]> readBack_;  // a block read back from the scratch file
+    std::size_t readBackSize_ = 0;
+    int error_ = 0;
+  };
 
  private:
+  struct Block {
+    std::optional<MappedMemory> memory;  // none once the block is put aside
+    std::size_t used = 0;
+    std::uint64_t putAt = 0;  // where the scratch file holds it
+  };
   // Room for `size` bytes in the current block, or in a new one.
   char* reserve(std::size_t size);
   void startBlock(std::size_t atLeast);
+  // Puts every block in memory aside, keeping the memory of one that holds
+  // `atLeast` bytes for the next block.
+  void putBlocksAside(std::size_t atLeast);
 
   const EntryLayout& layout_;
   CharacterChoice characters_;
   std::vector<std::string> keys_;
-  std::vector<std::string_view> entries_;
+  std::vector<std::uint32_t> sizes_;  // of each entry's text; 0 for none
   std::vector<EntryType> types_;
+  std::vector<Block> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
   std::size_t currentBlockSize_ = 0;
-
-  // Memory mapped from the system, released when the block goes.
-  using Block = MappedMemory;
-
-  std::vector<Block> blocks_;
+  std::size_t inMemory_ = 0;  // bytes of the blocks in memory
+  std::size_t memoryLimit_ = std::numeric_limits<std::size_t>::max();
+  ScratchFile scratch_;
+  std::optional<MappedMemory> spare_;  // memory of a block put aside, for the next
+  bool putAside_ = false;
 };
 
 }  // namespace refloom

@@ -149,11 +149,12 @@ void RepeatedPapers::notePaper(const PaperDigest& paper, const Written& writer) 
 
 void RepeatedPapers::catchUp() {
   std::size_t next = 0;
+  RecordList::Reader entryTexts(records_);
   for (std::size_t number = 0; number < records_.size(); ++number) {
     for (; next < waiting_.size() && waiting_[next].number <= number; ++next) {
       notePaper(waiting_[next].paper, waiting_[next].writer);
     }
-    const std::string_view fields = records_.entryFields(number);
+    const std::string_view fields = entryTexts.next();
     if (fields.empty()) continue;
     if (const auto paper = paperOfEntryText(fields)) {
       Written writer;
@@ -163,6 +164,7 @@ void RepeatedPapers::catchUp() {
     }
   }
   for (; next < waiting_.size(); ++next) notePaper(waiting_[next].paper, waiting_[next].writer);
+  scratchError_ = entryTexts.error();
   waiting_.clear();
   papersWait_ = false;
 }

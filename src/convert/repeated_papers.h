@@ -59,6 +59,9 @@ class RepeatedPapers {
   // Tells the user of every record not written, with the keys as given at
   // last, then how many there were.
   void report(const std::vector<std::string>& keys) const;
+  // errno of a failed read of the entries put aside, which leaves the rule
+  // unsure; 0 when all went well.
+  int scratchError() const { return scratchError_; }
 
  private:
   struct Repeat {
@@ -122,6 +125,7 @@ class RepeatedPapers {
   std::vector<Written> paperWriters_;
   std::vector<Repeat> repeats_;
   std::size_t inOutput_ = 0;
+  int scratchError_ = 0;
   std::string written_;  // working storage for writtenForm
   // A run of complete entries: the default run's entry of the record at hand.
   RawRecord defaultRaw_;

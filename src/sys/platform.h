@@ -88,6 +88,12 @@ int createForAppending(const char* name, int& fd);
 // `name` exists; any other error where the system or file system cannot
 // do so, and nothing was created.
 int createLockedForAppending(const char* name, int& fd);
+// A file of the run's own for bytes it puts aside, in the folder of the
+// file `beside` (the current folder for a bare name): without a name, or
+// with one taken away at once, so that it goes when it is closed or the
+// process ends, and readable by its owner alone. An error where the folder
+// or file system cannot give one.
+int createScratchFile(const char* beside, int& fd);
 // Whether `name` is a symbolic link that leads to no file.
 bool isDanglingLink(const char* name);
 

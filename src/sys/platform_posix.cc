@@ -174,6 +174,24 @@ int createNamedThenLink(const std::string& folder, const char* name, int& fd) {
 
 }  // namespace
 
+int createScratchFile(const char* beside, int& fd) {
+  const std::string folder = folderOf(beside);
+#ifdef O_TMPFILE
+  fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return 0;
+#endif
+  const std::string stem = folder + "/.refloom-" + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string own = stem + std::to_string(attempt) + ".scratch";
+    fd = ::open(own.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errno;
+    ::unlink(own.c_str());
+    return 0;
+  }
+  return EAGAIN;
+}
+
 int createLockedForAppending(const char* name, int& fd) {
   fd = -1;
   const std::string folder = folderOf(name);

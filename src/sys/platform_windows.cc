@@ -245,6 +245,31 @@ int createForAppending(const char* name, int& fd) {
   return descriptorOf(handle, _O_APPEND, fd);
 }
 
+// The folder `name` is in, with its separator; empty for a bare name.
+std::string folderWithSeparator(const char* name) {
+  const std::string_view whole(name);
+  const std::size_t separator = whole.find_last_of("\\/:");
+  return separator == std::string_view::npos ? std::string()
+                                             : std::string(whole.substr(0, separator + 1));
+}
+
+int createScratchFile(const char* beside, int& fd) {
+  fd = -1;
+  const std::string stem =
+      folderWithSeparator(beside) + ".refloom-" + std::to_string(::GetCurrentProcessId()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string own = stem + std::to_string(attempt) + ".scratch";
+    // Deleted by the system when the last handle goes, however the run ends.
+    const HANDLE handle =
+        openHandle(own.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW,
+                   FILE_FLAG_DELETE_ON_CLOSE | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN);
+    if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (handle == INVALID_HANDLE_VALUE) return lastErrno();
+    return descriptorOf(handle, 0, fd);
+  }
+  return EAGAIN;
+}
+
 int createLockedForAppending(const char*, int& fd) {
   // No file is made without a name here: the caller creates, then locks.
   fd = -1;
