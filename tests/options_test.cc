@@ -21,6 +21,13 @@ Options parsed(std::vector<std::string> arguments) {
   return parseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
+// The arguments as one line, for the trace of a failed case.
+std::string commandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += argument + " ";
+  return line;
+}
+
 struct OptionCase {
   std::vector<std::string> arguments;
   Action action;
@@ -138,9 +145,7 @@ TEST(ParseOptions, Table) {
       {{"-a", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-a"},
   };
   for (const OptionCase& c : cases) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(commandLine(c.arguments));
     const Options options = parsed(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.operands, c.operands);
@@ -214,9 +219,7 @@ TEST(ParseOptions, OutputTable) {
        "-o given twice"},
   };
   for (const OutputCase& c : cases) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(commandLine(c.arguments));
     const Options options = parsed(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.operands, c.operands);
@@ -249,9 +252,7 @@ TEST(ParseOptions, JobsTable) {
       {{"--jobs8", "a.txt"}, Action::kUnknownOption, 0},
   };
   for (const JobsCase& c : cases) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(commandLine(c.arguments));
     const Options options = parsed(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.jobs, c.jobs);
