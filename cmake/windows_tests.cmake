@@ -45,6 +45,7 @@ target_compile_options(refloom_tests PRIVATE -Wno-restrict)
 target_compile_definitions(refloom_tests PRIVATE
   REFLOOM_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/cases"
   REFLOOM_FULL_CASES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/full-cases"
+  REFLOOM_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
   REFLOOM_REAL_DATA_DIR="${REFLOOM_REAL_DATA_DIR}")
 # Wine starts slowly the first time: listing the tests may take a while.
 gtest_discover_tests(refloom_tests DISCOVERY_TIMEOUT 120)

@@ -215,12 +215,11 @@ TEST(GoldenCases, MatchByteForByte) {
 
 // Real exports: every one converts, and its line ends do not matter.
 TEST(RealExports, CrlfAndLfFormsConvertAlike) {
-  const fs::path folder = REFLOOM_REAL_DATA_DIR;
-  if (!fs::is_directory(folder)) GTEST_SKIP() << "no real exports at " << folder;
-  for (const fs::directory_entry& file : fs::directory_iterator(folder)) {
-    if (file.path().extension() != ".txt") continue;
-    SCOPED_TRACE(file.path().filename().string());
-    const std::string bytes = testing::readFile(file.path());
+  const std::vector<fs::path> files = testing::realExportFiles();
+  if (files.empty()) GTEST_SKIP() << "no real exports at " << REFLOOM_REAL_DATA_DIR;
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const std::string bytes = testing::readFile(file);
     std::string lf;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +113,18 @@ inline std::string readFile(const std::filesystem::path& path) {
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return bytes;
+}
+
+// The real exports (REFLOOM_REAL_DATA_DIR), sorted by name; none when the
+// folder is missing, which the caller tells as a skip.
+inline std::vector<std::filesystem::path> realExportFiles() {
+  std::vector<std::filesystem::path> files;
+  std::error_code missing;
+  for (const auto& file : std::filesystem::directory_iterator(REFLOOM_REAL_DATA_DIR, missing)) {
+    if (file.path().extension() == ".txt") files.push_back(file.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // Whether an output file of `bytes` gets a newline before a first new

@@ -128,6 +128,9 @@ struct Failure {
   std::string reason = {};
 };
 
+// More threads than this read no faster, whatever -j asks.
+constexpr std::size_t kMostJobs = 256;
+
 // The reason an input overran what refloom reads: the words after its name.
 std::string overrunReason(const InputStream::Overrun& overrun) {
   const std::string line = std::to_string(overrun.line);
@@ -186,6 +189,7 @@ std::optional<Failure> appendEntries(std::vector<std::unique_ptr<OpenInput>>& in
   profile.choices.maxNames = options.maxAuthors;
   setting.profile = &profile;
   setting.ascii = options.ascii;
+  setting.jobs = std::min(options.jobs != 0 ? options.jobs : platform::usableCores(), kMostJobs);
   KeySet keysInOutput;
   AccessionIndex accessionsInOutput;
   PaperIndex papersInOutput;

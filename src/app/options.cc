@@ -13,7 +13,17 @@ namespace refloom {
 namespace {
 
 // What an option does to the run's choices.
-enum class Effect { kHelp, kVersion, kQuiet, kFull, kAscii, kMaxAuthors, kOutput, kEndOfOptions };
+enum class Effect {
+  kHelp,
+  kVersion,
+  kQuiet,
+  kFull,
+  kAscii,
+  kMaxAuthors,
+  kJobs,
+  kOutput,
+  kEndOfOptions
+};
 
 struct OptionRow {
   std::string_view shortName;  // empty when the option has none
@@ -35,6 +45,8 @@ constexpr OptionRow kOptionTable[] = {
     {"", "--ascii", "write every character outside ASCII as a LaTeX command", Effect::kAscii},
     {"", "--max-authors", "write N names of each name list, then \"and others\"",
      Effect::kMaxAuthors, "N", "a whole number of 1 or more"},
+    {"-j", "--jobs", "read large exports on N threads (default: one a core)", Effect::kJobs, "N",
+     "a whole number of 1 or more"},
     {"-o", "--output", "write to FILE; every file name is then an export to read", Effect::kOutput,
      "FILE", "a file name"},
     {"", "--", "end of options: every later argument is a file name", Effect::kEndOfOptions},
@@ -97,6 +109,18 @@ std::string_view spelling(std::string_view argument) {
 
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+// The whole number of 1 or more that `option`, given as `argument`, takes
+// as `value`; 0, and what it needs noted, when it is none.
+std::size_t countGiven(const OptionRow& option, std::string_view argument,
+                       std::optional<std::string_view> value, Options& options) {
+  const std::size_t count = positiveWholeNumber(value.value_or(""));
+  if (count == 0 && options.invalidValue.empty()) {
+    options.invalidValue =
+        std::string(spelling(argument)) + " needs " + std::string(option.valueNeeds);
+  }
+  return count;
+}
+
 }  // namespace
 
 const std::string kOptionsHelp = makeOptionsHelp();
@@ -138,11 +162,10 @@ Options parseOptions(int argc, const char* const* argv) {
         options.ascii = true;
         break;
       case Effect::kMaxAuthors:
-        options.maxAuthors = positiveWholeNumber(value.value_or(""));
-        if (options.maxAuthors == 0 && options.invalidValue.empty()) {
-          options.invalidValue =
-              std::string(option->longName) + " needs " + std::string(option->valueNeeds);
-        }
+        options.maxAuthors = countGiven(*option, argument, value, options);
+        break;
+      case Effect::kJobs:
+        options.jobs = countGiven(*option, argument, value, options);
         break;
       case Effect::kOutput:
         if (!options.invalidValue.empty()) break;

@@ -25,7 +25,10 @@ struct Options {
   // --max-authors N: the names of each list written before "and others";
   // 0, the option not given, writes every name.
   std::size_t maxAuthors = 0;
-  bool ascii = false;         // --ascii: characters outside ASCII as LaTeX commands
+  bool ascii = false;  // --ascii: characters outside ASCII as LaTeX commands
+  // -j, --jobs N: the threads that read a large export; 0, the option not
+  // given, one for each core the process may use.
+  std::size_t jobs = 0;
   std::string unknownOption;  // the first unknown option, as given
   // For the first option given a value it does not take, what it needs:
   // "--max-authors needs a whole number of 1 or more".

@@ -2,12 +2,20 @@
 // SPDX-License-Identifier: MIT
 #include "convert/conversion.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "bibtex/bibtex_text.h"
 #include "bibtex/key_suffixes.h"
+#include "convert/export_parts.h"
 #include "convert/record_list.h"
 #include "convert/repeated_papers.h"
 #include "isi/export_format.h"
@@ -57,40 +65,6 @@ void giveUniqueKeys(RecordList& records, std::size_t listed, const RunSetting& s
   reportKeyChanges(avoidTakenKeys(keys, baseSizes, hasEntry, taken), keys, setting);
 }
 
-// Reads every record of one input into `records` as the run's profile
-// makes them, telling the user of each record skipped and each that gives
-// no entry, and leaving out those that repeat a paper. True when a last
-// scan found no record: that leaves an empty key behind, never listed, but
-// still a later key when suffixes are given. `raw` and `record` are working
-// storage.
-bool readRecords(InputStream& in, OutputSink& console, const Profile& profile,
-                 const Warnings& warnings, std::size_t input, RecordList& records,
-                 RepeatedPapers& repeats, RunCounts& counts, RawRecord& raw,
-                 ArticleRecord& record) {
-  const std::string noEntry = noEntryWarning(profile);
-  RecordReader reader(in, profile.read, warnings);
-  while (!in.atEnd()) {
-    const ScanResult scan = reader.GetNextRecord(raw);
-    if (scan == ScanResult::kNoRecord) return true;
-    record.clear();
-    if (scan == ScanResult::kSkipped) {
-      reportSkippedRecord(console, raw.type);
-      ++counts.recordsLeftOut;
-    } else {
-      repeats.expect(raw);
-      profile.buildEntry(raw, record, profile.choices);
-      if (!yieldsEntry(record, *profile.layout)) {
-        warnings.sayAtLine(raw.line, noEntry);
-      } else if (repeats.isRepeat(raw, record, input, records.size())) {
-        continue;
-      }
-    }
-    // A skipped record is still listed, with an empty key and no entry.
-    records.add(record);
-  }
-  return false;
-}
-
 // Tells the user of each character written as it is for want of a command,
 // once, naming the input it came first in: input i brought in those before
 // `noted[i]`.
@@ -106,6 +80,297 @@ void reportUnwritten(const UnwrittenCharacters& unwritten, const std::vector<std
   }
 }
 
+// The records of the run, taken from the parts of its inputs in input order:
+// what one reader of every input in turn would have made of them.
+class RunRecords {
+ public:
+  RunRecords(const RunSetting& setting, const std::vector<Warnings>& warnings, OutputSink& console)
+      : setting_(setting),
+        profile_(*setting.profile),
+        warnings_(warnings),
+        console_(console),
+        noEntry_(noEntryWarning(profile_)),
+        records_(*profile_.layout),
+        repeats_(profile_, {setting.accessionsInOutput, setting.papersInOutput}, setting.outputName,
+                 warnings, records_) {
+    if (setting.putAsideNear != nullptr) {
+      records_.putAsideBeyond(kEntryMemory, setting.putAsideNear);
+    }
+  }
+
+  // How a part of input `input` is to be read.
+  PartSetting partSetting(std::size_t input) const {
+    PartSetting part;
+    part.profile = &profile_;
+    part.characters = setting_.ascii ? Characters::kAscii : profile_.characters;
+    part.defaultRunCharacters = setting_.ascii ? Characters::kAscii : kDefaultProfile.characters;
+    part.wantsDefaultRunPaper = repeats_.wantsDefaultRunPaper();
+    part.warnings = warnings_[input];
+    return part;
+  }
+
+  // Takes the records of `part` of input `input`, whose line numbers count
+  // on from `linesBefore`, as the reader met them: its warnings, the
+  // records left out and those kept.
+  void take(ExportPart& part, std::size_t input, std::uint64_t linesBefore);
+
+  // Ends input `input`: the characters it brought in are told as its own.
+  void endInput() { unwrittenBy_.push_back(unwritten_.inOrder().size()); }
+
+  RecordList& records() { return records_; }
+  RepeatedPapers& repeats() { return repeats_; }
+  RunCounts& counts() { return counts_; }
+  const UnwrittenCharacters& unwritten() const { return unwritten_; }
+  const std::vector<std::size_t>& unwrittenBy() const { return unwrittenBy_; }
+
+ private:
+  const RunSetting& setting_;
+  const Profile& profile_;
+  const std::vector<Warnings>& warnings_;
+  OutputSink& console_;
+  const std::string noEntry_;
+  RecordList records_;
+  RepeatedPapers repeats_;
+  RunCounts counts_;
+  UnwrittenCharacters unwritten_;
+  // Of the characters noted, how many each input had brought in by its end.
+  std::vector<std::size_t> unwrittenBy_;
+};
+
+void RunRecords::take(ExportPart& part, std::size_t input, std::uint64_t linesBefore) {
+  const Warnings& warnings = warnings_[input];
+  RecordList& made = part.entries();
+  RecordList::Reader entryTexts(made);
+  std::size_t told = 0;
+  std::size_t charactersFrom = 0;
+  for (std::size_t i = 0; i < part.records().size(); ++i) {
+    const PartRecord& record = part.records()[i];
+    part.log().tell(warnings, linesBefore, told, record.warningsBefore);
+    told = record.warningsBefore;
+    const std::string_view fields = entryTexts.next();
+    const std::size_t charactersTo = record.charactersEnd;
+    const std::size_t charactersBegin = std::exchange(charactersFrom, charactersTo);
+    if (record.skipped) {
+      reportSkippedRecord(console_, record.type);
+      ++counts_.recordsLeftOut;
+    } else if (!record.yields) {
+      warnings.sayAtLine(linesBefore + record.line, noEntry_);
+    } else {
+      const PaperFacts facts{record.accession, linesBefore + record.line, fields,
+                             record.defaultRunPaper};
+      if (repeats_.isRepeat(facts, input, records_.size())) continue;
+    }
+    for (std::size_t c = charactersBegin; c < charactersTo; ++c) {
+      unwritten_.note(part.characters()[c]);
+    }
+    // A skipped record is still listed, with an empty key and no entry.
+    records_.addMade(std::move(made.keys()[i]), made.entryType(i), fields);
+  }
+  part.log().tell(warnings, linesBefore, told, part.log().size());
+}
+
+// The bytes of input a part holds, about.
+constexpr std::uint64_t kPartBytes = std::uint64_t{4} << 20;
+
+// Reads the input `in` from where it stands in parts on one thread, each
+// taken into `run` once read; true when a last look for a record found the
+// input's end (see readRecords).
+bool readInTurn(InputStream& in, std::size_t input, RunRecords& run, std::uint64_t partBytes) {
+  ExportPart part(run.partSetting(input));
+  RecordReader reader(in, run.partSetting(input).profile->read, part.warnings());
+  bool endedWithoutRecord = false;
+  while (!in.atEnd() && in.readError() == 0 && !in.overran()) {
+    part.read(reader, in, in.offset() + partBytes);
+    run.take(part, input, 0);
+    endedWithoutRecord = part.endedWithoutRecord();
+    if (endedWithoutRecord) break;
+  }
+  return endedWithoutRecord;
+}
+
+// The parts of one input read side by side by `jobs` threads and taken into
+// the run in input order by the calling thread, which holds up the readers
+// when it falls behind, so that few parts wait at any time.
+class PartsSideBySide {
+ public:
+  PartsSideBySide(InputStream& in, std::size_t input, RunRecords& run, std::uint64_t size,
+                  std::size_t jobs, std::uint64_t partBytes)
+      : in_(in),
+        input_(input),
+        run_(run),
+        size_(size),
+        first_(in.offset()),
+        partBytes_(partBytes),
+        parts_((size - first_ + partBytes - 1) / partBytes),
+        jobs_(jobs) {
+    for (std::size_t i = 0; i < jobs + 2; ++i) slots_.push_back(std::make_unique<Slot>(run));
+  }
+
+  // Reads every part; true as readInTurn. None when no thread could be
+  // started (under a tight memory limit, say): then nothing was read.
+  std::optional<bool> read();
+
+ private:
+  struct Slot {
+    explicit Slot(RunRecords& run) : setting(run.partSetting(0)) {}
+    PartSetting setting;
+    std::unique_ptr<ExportPart> made;
+    std::unique_ptr<InputStream> stream;  // of a part after the first
+    bool ready = false;
+    bool empty = false;           // no byte of the input is in it
+    std::uint64_t linesRead = 0;  // up to the next part's first line
+  };
+  Slot& slotOf(std::uint64_t part) { return *slots_[part % slots_.size()]; }
+  // Reads parts for as long as there are any to read.
+  void work();
+  void readPart(Slot& slot, std::uint64_t part);
+  // Takes the parts in order as they are ready; true as read().
+  bool takeInOrder();
+
+  InputStream& in_;
+  std::size_t input_;
+  RunRecords& run_;
+  std::uint64_t size_;
+  std::uint64_t first_;  // where the first part begins
+  std::uint64_t partBytes_;
+  std::uint64_t parts_;
+  std::size_t jobs_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::uint64_t nextToRead_ = 0;
+  std::uint64_t nextToTake_ = 0;
+  bool stopping_ = false;
+  std::exception_ptr failure_;
+};
+
+std::optional<bool> PartsSideBySide::read() {
+  std::vector<std::thread> workers;
+  workers.reserve(jobs_);
+  try {
+    for (std::size_t i = 0; i < jobs_; ++i) workers.emplace_back([this] { work(); });
+  } catch (const std::exception&) {
+    // As many threads as the system gives read the parts.
+    if (workers.empty()) return std::nullopt;
+  }
+  bool endedWithoutRecord = false;
+  try {
+    endedWithoutRecord = takeInOrder();
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!failure_) failure_ = std::current_exception();
+    stopping_ = true;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& worker : workers) worker.join();
+  if (failure_) std::rethrow_exception(failure_);
+  return endedWithoutRecord;
+}
+
+void PartsSideBySide::work() {
+  for (;;) {
+    Slot* slot = nullptr;
+    std::uint64_t part = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] {
+        return stopping_ || nextToRead_ >= parts_ || nextToRead_ < nextToTake_ + slots_.size();
+      });
+      if (stopping_ || nextToRead_ >= parts_) return;
+      part = nextToRead_++;
+      slot = &slotOf(part);
+    }
+    try {
+      readPart(*slot, part);
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!failure_) failure_ = std::current_exception();
+      stopping_ = true;
+      changed_.notify_all();
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot->ready = true;
+    }
+    changed_.notify_all();
+  }
+}
+
+void PartsSideBySide::readPart(Slot& slot, std::uint64_t part) {
+  const std::uint64_t begin =
+      part == 0 ? first_ : partStartAfter(in_, first_ + part * partBytes_, size_);
+  const std::uint64_t end = part + 1 == parts_
+                                ? UINT64_MAX
+                                : partStartAfter(in_, first_ + (part + 1) * partBytes_, size_);
+  // No line that begins a record between two cuts: the part is empty.
+  slot.empty = begin >= std::min(end, size_);
+  slot.linesRead = 0;
+  if (slot.empty) return;
+  if (!slot.made) slot.made = std::make_unique<ExportPart>(slot.setting);
+  // The first part goes on in the input's own stream, past its header.
+  InputStream* in = &in_;
+  if (part != 0) {
+    slot.stream = in_.readingFrom(begin);
+    in = slot.stream.get();
+  }
+  RecordReader reader(*in, slot.setting.profile->read, slot.made->warnings());
+  reader.stopBefore(end);
+  slot.made->read(reader, *in);
+  slot.linesRead = reader.stopped() ? reader.stopLine() - 1 : 0;
+}
+
+bool PartsSideBySide::takeInOrder() {
+  // The first part counts its lines from the input's start, the others
+  // from their own.
+  std::uint64_t linesBefore = 0;
+  bool endedWithoutRecord = false;
+  for (std::uint64_t part = 0; part < parts_; ++part) {
+    Slot& slot = slotOf(part);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return slot.ready || failure_; });
+      if (failure_) return false;
+    }
+    if (!slot.empty) {
+      run_.take(*slot.made, input_, linesBefore);
+      endedWithoutRecord = slot.made->endedWithoutRecord();
+    }
+    if (slot.stream && (slot.stream->readError() != 0 || slot.stream->overran())) {
+      in_.endAs(*slot.stream, linesBefore);
+    }
+    const bool failed = in_.readError() != 0 || in_.overran();
+    linesBefore += slot.linesRead;
+    slot.stream.reset();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      slot.ready = false;
+      ++nextToTake_;
+    }
+    changed_.notify_all();
+    if (failed) return false;
+  }
+  return endedWithoutRecord;
+}
+
+// Reads the records of one input into `run`, side by side on `jobs` threads
+// where the input is large and can be read again from any offset; true as
+// readInTurn.
+bool readRecords(InputStream& in, std::size_t input, RunRecords& run, std::size_t jobs,
+                 std::uint64_t partBytes) {
+  const std::optional<std::uint64_t> size = jobs > 1 ? in.sizeToReadAgain() : std::nullopt;
+  if (!size || *size <= in.offset() || *size - in.offset() < 2 * partBytes) {
+    return readInTurn(in, input, run, partBytes);
+  }
+  PartsSideBySide parts(in, input, run, *size, jobs, partBytes);
+  if (const std::optional<bool> endedWithoutRecord = parts.read()) return *endedWithoutRecord;
+  return readInTurn(in, input, run, partBytes);
+}
+
 }  // namespace
 
 int convertExports(std::span<const ExportInput> inputs, OutputSink& console, OutputSink& entries,
@@ -113,34 +378,22 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   std::vector<Warnings> warnings;
   warnings.reserve(inputs.size());
   for (const ExportInput& input : inputs) warnings.push_back(setting.warnings.forInput(input.name));
-  const Profile& profile = *setting.profile;
-  UnwrittenCharacters unwritten;
-  // Of the characters noted, how many each input had brought in by its end.
-  std::vector<std::size_t> unwrittenBy;
-  const Characters characters = setting.ascii ? Characters::kAscii : profile.characters;
-  RecordList records(*profile.layout, {characters, &unwritten});
-  if (setting.putAsideNear != nullptr) records.putAsideBeyond(kEntryMemory, setting.putAsideNear);
-  RawRecord raw;
-  ArticleRecord record;
-  const Characters defaultCharacters =
-      setting.ascii ? Characters::kAscii : kDefaultProfile.characters;
-  RepeatedPapers repeats(profile, defaultCharacters,
-                         {setting.accessionsInOutput, setting.papersInOutput}, setting.outputName,
-                         warnings, records);
-  RunCounts counted;
+  RunRecords run(setting, warnings, console);
+  RunCounts& counted = run.counts();
+  const std::uint64_t partBytes = setting.partBytes != 0 ? setting.partBytes : kPartBytes;
   // The inputs are read as if they were one: only a last scan of the last
   // one leaves the trailing empty key.
   bool trailingEmptyKey = false;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     InputStream& in = inputs[i].in;
     initRead(in, console, warnings[i]);
-    trailingEmptyKey =
-        readRecords(in, console, profile, warnings[i], i, records, repeats, counted, raw, record);
+    trailingEmptyKey = readRecords(in, i, run, std::max<std::size_t>(setting.jobs, 1), partBytes);
     if (in.readError() != 0 || in.overran()) return 1;
-    unwrittenBy.push_back(unwritten.inOrder().size());
+    run.endInput();
   }
-  if (repeats.scratchError() != 0) {
-    counted.scratchError = repeats.scratchError();
+  RecordList& records = run.records();
+  if (run.repeats().scratchError() != 0) {
+    counted.scratchError = run.repeats().scratchError();
     if (counts != nullptr) *counts = counted;
     return 1;
   }
@@ -149,8 +402,8 @@ int convertExports(std::span<const ExportInput> inputs, OutputSink& console, Out
   std::vector<std::string>& keys = records.keys();
   if (trailingEmptyKey) keys.emplace_back();
   giveUniqueKeys(records, listed, setting);
-  repeats.report(keys);
-  reportUnwritten(unwritten, unwrittenBy, warnings);
+  run.repeats().report(keys);
+  reportUnwritten(run.unwritten(), run.unwrittenBy(), warnings);
 
   std::string keyLine;
   std::string opening;

@@ -34,6 +34,12 @@ struct RunSetting {
   // The entries beyond the memory a run keeps for them go to a scratch file
   // in the folder of this file; none: all stay in memory.
   const char* putAsideNear = nullptr;
+  // The threads that read a large input side by side (-j); the output is
+  // the same for any number.
+  std::size_t jobs = 1;
+  // The bytes of input read as one part, about; 0 for the run's own choice.
+  // Tests make parts small, to have many.
+  std::uint64_t partBytes = 0;
 };
 
 // The memory a run keeps for its entries before it puts them aside.

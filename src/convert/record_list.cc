@@ -34,6 +34,28 @@ void RecordList::add(const ArticleRecord& record) {
   writeEntryFields(text, record, measure, layout_, characters_);
 }
 
+void RecordList::addMade(std::string&& key, EntryType type, std::string_view fields) {
+  keys_.push_back(std::move(key));
+  types_.push_back(type);
+  sizes_.push_back(static_cast<std::uint32_t>(fields.size()));
+  if (!fields.empty()) std::memcpy(reserve(fields.size()), fields.data(), fields.size());
+}
+
+void RecordList::clear() {
+  keys_.clear();
+  sizes_.clear();
+  types_.clear();
+  for (Block& block : blocks_) {
+    if (block.memory && (!spare_ || block.memory->size() > spare_->size())) {
+      spare_.emplace(std::move(*block.memory));
+    }
+  }
+  blocks_.clear();
+  free_ = nullptr;
+  freeSize_ = 0;
+  inMemory_ = 0;
+}
+
 char* RecordList::reserve(std::size_t size) {
   if (size > freeSize_) startBlock(size);
   char* start = free_;

@@ -37,6 +37,11 @@ class RecordList {
   void putAsideBeyond(std::size_t memoryLimit, const char* beside);
 
   void add(const ArticleRecord& record);
+  // Adds a record whose entry text after the key is `fields`, as another
+  // list made it (empty for none).
+  void addMade(std::string&& key, EntryType type, std::string_view fields);
+  // Empties the list, keeping a block's memory for what comes next.
+  void clear();
 
   std::size_t size() const { return keys_.size(); }
   // Keys in list order; the key suffixes edit them in place.

@@ -28,12 +28,9 @@ constexpr ComparedField kComparedFields[] = {
     {PaperField::kPages, &R::pages, EscapeStyle::kText},
 };
 
-constexpr std::string_view kJournalType = "J";
-// The default run reads an article number in this journal only.
-constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
-
-}  // namespace
-
+// The paper of a default-run entry: its fields as the entry writer writes
+// them, with the characters outside ASCII as `characters` says; none
+// without a title.
 std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters) {
   PaperFields fields;
   ValueDigest value;
@@ -50,11 +47,32 @@ std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Charac
   return fields.digest();
 }
 
-RepeatedPapers::RepeatedPapers(const Profile& profile, Characters defaultCharacters,
-                               PapersInOutput output, std::string_view outputName,
-                               std::span<const Warnings> inputs, const RecordList& records)
+constexpr std::string_view kJournalType = "J";
+// The default run reads an article number in this journal only.
+constexpr std::string_view kArticleNumberJournal = "PHYSICAL REVIEW";
+
+}  // namespace
+
+std::optional<PaperDigest> DefaultRunPaper::of(const RawRecord& raw, const EntryChoices& choices,
+                                               Characters characters) {
+  // Of a journal record, read as the default run reads it.
+  if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return std::nullopt;
+  raw_ = raw;
+  const std::string_view journal = raw_[Slot::kJournal];
+  if (raw_.placeOf(Slot::kJournal) > raw_.placeOf(Slot::kArticleNumber) ||
+      !journal.starts_with(kArticleNumberJournal)) {
+    raw_[Slot::kArticleNumber].clear();
+    raw_.order[static_cast<std::size_t>(Slot::kArticleNumber)] = 0;
+  }
+  record_.clear();
+  buildDefaultEntry(raw_, record_, choices);
+  return defaultEntryPaper(record_, characters);
+}
+
+RepeatedPapers::RepeatedPapers(const Profile& profile, PapersInOutput output,
+                               std::string_view outputName, std::span<const Warnings> inputs,
+                               const RecordList& records)
     : profile_(profile),
-      defaultCharacters_(defaultCharacters),
       output_(output),
       outputName_(outputName),
       inputs_(inputs),
@@ -70,40 +88,16 @@ std::string_view RepeatedPapers::writtenForm(std::string_view accession) {
   return trimmedAccession(written_);
 }
 
-void RepeatedPapers::expect(const RawRecord& raw) {
-  // The number as read is the number as written, but for the rare bytes
-  // that the escaping changes.
-  const std::string_view accession = raw[Slot::kAccessionNumber];
-  if (output_.accessions != nullptr) output_.accessions->prefetchFor(accession);
-  accessionsInRun_.prefetchFor(accession);
-  defaultPaper_.reset();
-  if (profile_.writesDefaultEntries || !comparesFields_) return;
-  // The entry the default run would write: of a journal record, read as
-  // the default run reads it.
-  if (raw.type != kJournalType || raw[Slot::kAuthors].empty()) return;
-  defaultRaw_ = raw;
-  const std::string_view journal = defaultRaw_[Slot::kJournal];
-  if (defaultRaw_.placeOf(Slot::kJournal) > defaultRaw_.placeOf(Slot::kArticleNumber) ||
-      !journal.starts_with(kArticleNumberJournal)) {
-    defaultRaw_[Slot::kArticleNumber].clear();
-    defaultRaw_.order[static_cast<std::size_t>(Slot::kArticleNumber)] = 0;
-  }
-  defaultRecord_.clear();
-  buildDefaultEntry(defaultRaw_, defaultRecord_, profile_.choices);
-  defaultPaper_ = defaultEntryPaper(defaultRecord_, defaultCharacters_);
-}
-
-bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record, std::size_t input,
-                              std::size_t number) {
+bool RepeatedPapers::isRepeat(const PaperFacts& facts, std::size_t input, std::size_t number) {
   if (inputStarts_.size() <= input) inputStarts_.resize(input + 1, number);
-  const std::string_view accession = writtenForm(raw[Slot::kAccessionNumber]);
+  const std::string_view accession = writtenForm(facts.accession);
   const bool isDefault = profile_.writesDefaultEntries;
   if (papersWait_ && accession.empty()) catchUp();
   std::optional<PaperDigest> paper;
   // A record with a UT that is written has its paper in the store.
   const bool paperWaits = papersWait_ && !accession.empty();
   if (comparesFields_ && !paperWaits) {
-    paper = isDefault ? defaultEntryPaper(record, defaultCharacters_) : defaultPaper_;
+    paper = isDefault ? paperOfEntryText(facts.entryText) : facts.defaultRunPaper;
   }
   // The file first: by the accession number, then by the fields.
   Written inFile{number, input, true, false, {}};
@@ -120,8 +114,8 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
     // A later record of the paper is told from this one, found in the file.
     const Written* earlier = meet(accession, paper, inFile);
     const Written writer = earlier != nullptr ? *earlier : inFile;
-    if (paperWaits) keepWaiting(record, number, writer);
-    remember(raw, input, writer);
+    if (paperWaits) keepWaiting(facts.entryText, number, writer);
+    remember(facts, input, writer);
     return true;
   }
   Written fresh;
@@ -129,16 +123,16 @@ bool RepeatedPapers::isRepeat(const RawRecord& raw, const ArticleRecord& record,
   fresh.input = input;
   const Written* earlier = meet(accession, paper, fresh);
   if (earlier == nullptr) return false;
-  if (paperWaits) keepWaiting(record, number, *earlier);
-  remember(raw, input, *earlier);
+  if (paperWaits) keepWaiting(facts.entryText, number, *earlier);
+  remember(facts, input, *earlier);
   return true;
 }
 
 // A record left out is in no store: its paper waits with the record it
 // stands for.
-void RepeatedPapers::keepWaiting(const ArticleRecord& record, std::size_t number,
+void RepeatedPapers::keepWaiting(std::string_view entryText, std::size_t number,
                                  const Written& writer) {
-  if (const auto paper = defaultEntryPaper(record, defaultCharacters_)) {
+  if (const auto paper = paperOfEntryText(entryText)) {
     waiting_.push_back({number, *paper, writer});
   }
 }
@@ -200,10 +194,10 @@ const RepeatedPapers::Written* RepeatedPapers::meet(std::string_view accession,
   return earlier;
 }
 
-void RepeatedPapers::remember(const RawRecord& raw, std::size_t input, const Written& earlier) {
-  std::string what{trimmedAccession(raw[Slot::kAccessionNumber])};
+void RepeatedPapers::remember(const PaperFacts& facts, std::size_t input, const Written& earlier) {
+  std::string what{trimmedAccession(facts.accession)};
   if (what.empty()) what = "the paper";
-  repeats_.push_back({input, raw.line, std::move(what), earlier.inOutput, earlier.byFields,
+  repeats_.push_back({input, facts.line, std::move(what), earlier.inOutput, earlier.byFields,
                       std::string(earlier.keyInOutput), earlier.record, earlier.input});
   if (earlier.inOutput) ++inOutput_;
 }

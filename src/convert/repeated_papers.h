@@ -27,10 +27,32 @@ struct PapersInOutput {
   const PaperIndex* papers = nullptr;          // entries without one, by their fields
 };
 
-// The paper of a default-run entry: its author, title, journal, year,
-// volume, issue and pages as the entry writer writes them, with the
-// characters outside ASCII as `characters` says; none without a title.
-std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Characters characters);
+// The paper of the entry the default run writes of a record of a run of
+// complete entries, as the default run reads and builds it: its author,
+// title, journal, year, volume, issue and pages, with the characters
+// outside ASCII as the default run of the same options writes them; none
+// for a record the default run writes no entry of, or one without a
+// title. Keeps working storage of its own, one for each reader.
+class DefaultRunPaper {
+ public:
+  std::optional<PaperDigest> of(const RawRecord& raw, const EntryChoices& choices,
+                                Characters characters);
+
+ private:
+  RawRecord raw_;
+  ArticleRecord record_;
+};
+
+// What the rule looks at of a record that gives an entry.
+struct PaperFacts {
+  std::string_view accession;  // its UT as read
+  std::uint64_t line = 0;      // of its PT line
+  // The text of its entry after the key: a default run reads its paper there.
+  std::string_view entryText;
+  // A run of complete entries: the paper of the default run's entry of it,
+  // when the rule compares fields (wantsDefaultRunPaper()).
+  std::optional<PaperDigest> defaultRunPaper;
+};
 
 // Papers are one when their accession numbers (UT) are, as read and trimmed
 // of blanks, whatever their fields; a record's UT is also looked for among
@@ -41,21 +63,18 @@ std::optional<PaperDigest> defaultEntryPaper(const ArticleRecord& record, Charac
 class RepeatedPapers {
  public:
   // `inputs` gives each input's warnings, in the order of the inputs;
-  // `defaultCharacters` is how the default run of these options writes the
-  // characters outside ASCII; `records` holds the entries of the run so far.
-  RepeatedPapers(const Profile& profile, Characters defaultCharacters, PapersInOutput output,
-                 std::string_view outputName, std::span<const Warnings> inputs,
-                 const RecordList& records);
+  // `records` holds the entries of the run so far.
+  RepeatedPapers(const Profile& profile, PapersInOutput output, std::string_view outputName,
+                 std::span<const Warnings> inputs, const RecordList& records);
 
-  // Called with the record as read, before its entry is built: starts
-  // fetching what isRepeat will look at, and in a run of complete entries
-  // works out the default run's entry when the file has such entries.
-  void expect(const RawRecord& raw);
-  // Whether the record `raw` of input `input`, built into `record`, which
-  // gives an entry and would be record `number` of the run, repeats a
-  // paper; if not, its paper counts as written by it.
-  bool isRepeat(const RawRecord& raw, const ArticleRecord& record, std::size_t input,
-                std::size_t number);
+  // Whether a run of complete entries has to give each record's
+  // PaperFacts::defaultRunPaper: the file has entries of the default run
+  // without a `library` value.
+  bool wantsDefaultRunPaper() const { return !profile_.writesDefaultEntries && comparesFields_; }
+  // Whether the record of `facts`, of input `input`, which gives an entry
+  // and would be record `number` of the run, repeats a paper; if not, its
+  // paper counts as written by it.
+  bool isRepeat(const PaperFacts& facts, std::size_t input, std::size_t number);
   // Tells the user of every record not written, with the keys as given at
   // last, then how many there were.
   void report(const std::vector<std::string>& keys) const;
@@ -93,8 +112,8 @@ class RepeatedPapers {
   };
   // `accession` as read back from a `library` value; empty for none.
   std::string_view writtenForm(std::string_view accession);
-  void remember(const RawRecord& raw, std::size_t input, const Written& earlier);
-  void keepWaiting(const ArticleRecord& record, std::size_t number, const Written& writer);
+  void remember(const PaperFacts& facts, std::size_t input, const Written& earlier);
+  void keepWaiting(std::string_view entryText, std::size_t number, const Written& writer);
   void notePaper(const PaperDigest& paper, const Written& writer);
   // Digests the papers of the entries written so far, from the store.
   void catchUp();
@@ -107,7 +126,6 @@ class RepeatedPapers {
   void reportCount() const;
 
   const Profile& profile_;
-  Characters defaultCharacters_;
   PapersInOutput output_;
   std::string_view outputName_;
   std::span<const Warnings> inputs_;
@@ -127,10 +145,6 @@ class RepeatedPapers {
   std::size_t inOutput_ = 0;
   int scratchError_ = 0;
   std::string written_;  // working storage for writtenForm
-  // A run of complete entries: the default run's entry of the record at hand.
-  RawRecord defaultRaw_;
-  ArticleRecord defaultRecord_;
-  std::optional<PaperDigest> defaultPaper_;
 };
 
 }  // namespace refloom

@@ -12,7 +12,32 @@
 namespace refloom {
 
 InputStream::InputStream(std::string_view bytes, std::size_t longestLine)
-    : data_(bytes.data()), begin_(0), end_(bytes.size()), longestLine_(longestLine) {}
+    : bytes_(bytes),
+      data_(bytes.data()),
+      begin_(0),
+      end_(bytes.size()),
+      longestLine_(longestLine) {}
+
+std::optional<std::uint64_t> InputStream::sizeToReadAgain() const {
+  if (fd_ < 0) return bytes_.size();
+  platform::FileIdentity identity;
+  if (platform::identityOf(fd_, identity) != 0 || !identity.regular || identity.size < 0) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(identity.size);
+}
+
+std::unique_ptr<InputStream> InputStream::readingFrom(std::uint64_t start,
+                                                      std::size_t blockSize) const {
+  if (fd_ >= 0) {
+    return std::make_unique<InputStream>(fd_, FromOffset{start},
+                                         blockSize == 0 ? blockSize_ : blockSize, longestLine_);
+  }
+  auto stream = std::make_unique<InputStream>(bytes_, longestLine_);
+  stream->begin_ = static_cast<std::size_t>(std::min<std::uint64_t>(start, bytes_.size()));
+  stream->countedTo_ = stream->begin_;
+  return stream;
+}
 
 InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)
     : fd_(fd),
@@ -20,6 +45,22 @@ InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)
       sourceDone_(false),
       longestLine_(longestLine) {
   data_ = buffer_.data();
+}
+
+InputStream::InputStream(int fd, FromOffset from, std::size_t blockSize, std::size_t longestLine)
+    : InputStream(fd, blockSize, longestLine) {
+  readAt_ = from.start;
+  readsByOffset_ = true;
+  discarded_ = from.start;
+  countedTo_ = from.start;
+}
+
+void InputStream::endAs(const InputStream& part, std::uint64_t linesBefore) {
+  readError_ = part.readError_;
+  overrun_ = part.overrun_;
+  if (overran()) overrun_.line += linesBefore;
+  atEnd_ = true;
+  sourceDone_ = true;
 }
 
 bool InputStream::readBlock() {
@@ -44,6 +85,7 @@ bool InputStream::readBlock() {
   begin_ = lead;
   end_ = lead + unread;
   data_ = buffer_.data();
+  if (readsByOffset_) return readBlockAtOffset();
   for (;;) {
     const ssize_t got = platform::readSome(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (got > 0) {
@@ -55,6 +97,20 @@ bool InputStream::readBlock() {
     sourceDone_ = true;
     return false;
   }
+}
+
+bool InputStream::readBlockAtOffset() {
+  std::size_t got = 0;
+  const int error = platform::readAt(fd_, buffer_.data() + end_, buffer_.size() - end_,
+                                     static_cast<std::int64_t>(readAt_), got);
+  if (error == 0 && got > 0) {
+    end_ += got;
+    readAt_ += got;
+    return true;
+  }
+  readError_ = error;
+  sourceDone_ = true;
+  return false;
 }
 
 const void* InputStream::findNewlineBeyondMasks() {

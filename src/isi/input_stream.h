@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,15 @@ class InputStream {
   // Reads `fd` (not owned) in blocks of `blockSize` bytes as they are needed.
   explicit InputStream(int fd, std::size_t blockSize = std::size_t{1} << 20,
                        std::size_t longestLine = kLongestLine);
+  // Reads the file `fd` from byte `start` on, by offset, leaving the
+  // descriptor's own position alone, so that several streams can read one
+  // file at once. Offsets count from the file's start; line numbers from
+  // `start`, as if the file began there.
+  struct FromOffset {
+    std::uint64_t start;
+  };
+  InputStream(int fd, FromOffset from, std::size_t blockSize = std::size_t{1} << 20,
+              std::size_t longestLine = kLongestLine);
 
   InputStream(const InputStream&) = delete;
   InputStream& operator=(const InputStream&) = delete;
@@ -131,7 +142,19 @@ class InputStream {
   // Ends the input at a record that began on line `firstLine` and is longer
   // than `limit` bytes, as its reader found.
   void endAtLongRecord(std::uint64_t firstLine, std::size_t limit);
+  // Ends the input as `part`, a stream of a part of the same input that
+  // began after `linesBefore` lines, ended: with its read error or overrun.
+  void endAs(const InputStream& part, std::uint64_t linesBefore);
   std::size_t longestLine() const { return longestLine_; }
+
+  // The size of the input when another stream can read it from any offset
+  // (it is in memory, or a regular file); none otherwise.
+  std::optional<std::uint64_t> sizeToReadAgain() const;
+  // A stream of the same input from `start` on, with offsets and line
+  // numbers as InputStream(fd, FromOffset) gives them; for an input that
+  // sizeToReadAgain() gives a size.
+  // It reads in blocks of `blockSize` bytes, 0 for this stream's.
+  std::unique_ptr<InputStream> readingFrom(std::uint64_t start, std::size_t blockSize = 0) const;
 
  private:
   // Makes at least `count` unread bytes available unless input runs out first;
@@ -141,6 +164,8 @@ class InputStream {
   int peekCharSlow();
   // Reads one more block behind the unread bytes; false at end of input.
   bool readBlock();
+  // The read of readBlock for a stream that reads by offset.
+  bool readBlockAtOffset();
   // Index of the '\n' that ends the line at begin_ + `lineStart`, reading on
   // as needed; npos when input ends first, kTooLong when the line is longer
   // than `longest` bytes (the window then holds little more than that).
@@ -188,11 +213,14 @@ class InputStream {
     return withoutTrailingCarriageReturn({data_ + begin_, newlineOffset});
   }
 
+  std::string_view bytes_;      // the whole input, when it is in memory
   const char* data_ = nullptr;  // window of the input: [begin_, end_) unread
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   PageBuffer buffer_;  // owns the window when reading from a descriptor
   int fd_ = -1;
+  std::uint64_t readAt_ = 0;  // the next offset to read, for reads by offset
+  bool readsByOffset_ = false;
   std::size_t blockSize_ = 0;
   bool sourceDone_ = true;
   bool atEnd_ = false;

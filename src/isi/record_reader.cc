@@ -55,6 +55,10 @@ ScanResult RecordReader::GetNextRecord(RawRecord& record) {
   record.clear();
   valuesRead_ = 0;
   if (!findRecordStart(record.type)) return ScanResult::kNoRecord;
+  if (recordStart_ >= stopAt_) {
+    stopped_ = true;
+    return ScanResult::kNoRecord;
+  }
   record.line = recordLine_;
   if (journalRecordsOnly_ && record.type != kJournalType) {
     gotoEndofRec();

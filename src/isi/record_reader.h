@@ -41,6 +41,13 @@ class RecordReader {
   // record gets its type and line only.
   ScanResult GetNextRecord(RawRecord& record);
 
+  // From now on GetNextRecord finds no record that begins at or after
+  // `offset`, as if the input ended there; stopped() then tells.
+  void stopBefore(std::uint64_t offset) { stopAt_ = offset; }
+  bool stopped() const { return stopped_; }
+  // The number of the line of the record start it stopped at.
+  std::uint64_t stopLine() const { return recordLine_; }
+
  private:
   enum class LineState { kLineStart, kMidLine, kRecordEnd };
 
@@ -79,6 +86,8 @@ class RecordReader {
   const TagIndex& tags_;
   bool journalRecordsOnly_;
   Warnings warnings_;
+  std::uint64_t stopAt_ = UINT64_MAX;
+  bool stopped_ = false;
   std::uint64_t recordStart_ = 0;  // offset of the PT line
   std::uint64_t recordLine_ = 0;   // its line number
   std::uint32_t valuesRead_ = 0;   // tag values read in the current record

@@ -107,6 +107,10 @@ int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size
 int duplicate(int fd, int& copy);
 int closeFile(int fd);
 
+// The processor cores the process may run on, at least 1; 1 in the
+// browser, whose page converts on one thread.
+std::size_t usableCores();
+
 // A clock for waits, in milliseconds from an arbitrary start.
 std::int64_t nowInMilliseconds();
 void sleepMilliseconds(int milliseconds);

@@ -1,11 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// The platform interface's signals and locks on POSIX systems: the ending
-// signals take the output back, and flock keeps runs on one file apart.
+// The platform interface's signals, locks and cores on POSIX systems: the
+// ending signals take the output back, flock keeps runs on one file apart,
+// and the run may read on every core it is given.
+#ifdef __linux__
+#include <sched.h>
+#endif
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +19,19 @@
 #include "sys/platform.h"
 
 namespace refloom::platform {
+
+std::size_t usableCores() {
+#ifdef __linux__
+  // The cores this process may run on, which a container or taskset may
+  // make fewer than the machine's.
+  cpu_set_t cores;
+  if (::sched_getaffinity(0, sizeof cores, &cores) == 0) {
+    return static_cast<std::size_t>(std::max(1, CPU_COUNT(&cores)));
+  }
+#endif
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return online > 0 ? static_cast<std::size_t>(online) : 1;
+}
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The refloom authors
 // SPDX-License-Identifier: MIT
-// The platform interface's signals and locks in the browser, where the
+// The platform interface's signals, locks and cores in the browser, where the
 // converter runs alone in a Web Worker over files the page keeps in memory.
 // No signal reaches it and no other run shares its files: stopping a run
 // ends the worker, and its files, whole. The file calls are POSIX ones
@@ -10,6 +10,8 @@
 namespace refloom::platform {
 
 void ignoreWriteSignals() {}
+
+std::size_t usableCores() { return 1; }
 
 int tryLock(int) { return 0; }
 

@@ -353,6 +353,11 @@ int closeFile(int fd) {
 
 std::int64_t nowInMilliseconds() { return static_cast<std::int64_t>(::GetTickCount64()); }
 
+std::size_t usableCores() {
+  const DWORD cores = ::GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return cores > 0 ? cores : 1;
+}
+
 void sleepMilliseconds(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds)); }
 
 // ------------------------------------------------------------- take-backs

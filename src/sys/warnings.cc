@@ -12,7 +12,23 @@ constexpr std::string_view kPrefix = "refloom: warning: ";
 
 }  // namespace
 
+void WarningsLog::tell(const Warnings& warnings, std::uint64_t linesBefore, std::size_t from,
+                       std::size_t to) const {
+  for (std::size_t i = from; i < to; ++i) {
+    const Kept& kept = kept_[i];
+    if (kept.line == 0) {
+      warnings.say(kept.text);
+    } else {
+      warnings.sayAtLine(linesBefore + kept.line, kept.text);
+    }
+  }
+}
+
 void Warnings::say(std::string_view text) const {
+  if (log_ != nullptr) {
+    log_->kept_.push_back({0, std::string(text)});
+    return;
+  }
   if (sink_ == nullptr) return;
   std::string line{kPrefix};
   line.append(text);
@@ -21,6 +37,10 @@ void Warnings::say(std::string_view text) const {
 }
 
 void Warnings::sayAtLine(std::uint64_t line, std::string_view text) const {
+  if (log_ != nullptr) {
+    log_->kept_.push_back({line, std::string(text)});
+    return;
+  }
   if (sink_ == nullptr) return;
   std::string message{inputName_};
   message.append(": line ");

@@ -4,12 +4,37 @@
 // stop it. They go to a sink of their own, one line each.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "sys/output_sink.h"
 
 namespace refloom {
+
+class Warnings;
+
+// Warnings kept to be told later, when the number of the line their part
+// of an input begins on is known: a part read on another thread.
+class WarningsLog {
+ public:
+  std::size_t size() const { return kept_.size(); }
+  void clear() { kept_.clear(); }
+  // Tells the warnings from number `from` up to `to` on `warnings`, their
+  // line numbers counted on by `linesBefore`.
+  void tell(const Warnings& warnings, std::uint64_t linesBefore, std::size_t from,
+            std::size_t to) const;
+
+ private:
+  friend class Warnings;
+  struct Kept {
+    std::uint64_t line;  // 0 for a warning about no line
+    std::string text;
+  };
+  std::vector<Kept> kept_;
+};
 
 class Warnings {
  public:
@@ -17,6 +42,13 @@ class Warnings {
   Warnings() = default;
   // Warnings about the input `inputName`, written to `sink`.
   Warnings(OutputSink& sink, std::string_view inputName) : sink_(&sink), inputName_(inputName) {}
+  // The warnings of these, kept in `log` to be told later.
+  Warnings keptIn(WarningsLog& log) const {
+    Warnings kept;
+    if (enabled()) kept.log_ = &log;
+    kept.inputName_ = inputName_;
+    return kept;
+  }
 
   // The same warnings about the input `inputName`.
   Warnings forInput(std::string_view inputName) const {
@@ -24,7 +56,7 @@ class Warnings {
     other.inputName_ = inputName;
     return other;
   }
-  bool enabled() const { return sink_ != nullptr; }
+  bool enabled() const { return sink_ != nullptr || log_ != nullptr; }
   std::string_view inputName() const { return inputName_; }
   // "refloom: warning: TEXT"
   void say(std::string_view text) const;
@@ -33,6 +65,7 @@ class Warnings {
 
  private:
   OutputSink* sink_ = nullptr;
+  WarningsLog* log_ = nullptr;
   std::string_view inputName_;
 };
 

@@ -42,6 +42,15 @@ class UnwrittenCharacters {
     if (seen_.insert(codePoint).second) inOrder_.push_back(codePoint);
   }
   const std::vector<char32_t>& inOrder() const { return inOrder_; }
+  // Notes from now on each character again once, as if none had been seen:
+  // what one record brings in can then be told apart from the others'.
+  void forgetSeen() {
+    if (!seen_.empty()) seen_.clear();
+  }
+  void clear() {
+    forgetSeen();
+    inOrder_.clear();
+  }
 
  private:
   std::unordered_set<char32_t> seen_;

@@ -57,24 +57,68 @@ digest_warnings() {
   sed "s|$work/$2/out.bib|out.bib|g" "$1" | sha256sum | cut -d' ' -f1
 }
 
+# Converts the export into the folder RUN (its digests as DIGESTS lines
+# `NAME RUN PART SHA256`), with the options after RUN; with `--pipe` first
+# the export comes through a pipe, and the warnings name it as given.
+convert() {
+  local pipe=0
+  if [ "$1" = --pipe ]; then
+    pipe=1
+    shift
+  fi
+  local run=$1
+  shift
+  mkdir "$work/$run"
+  if [ "$pipe" = 1 ]; then
+    (cd "$export_dir" && cat "$name" | "$refloom" "$@" /dev/stdin "$work/$run/out.bib" \
+      > "$work/$run/console" 2> "$work/$run/warnings")
+    status=$?
+    sed -i "s|/dev/stdin|$name|g" "$work/$run/warnings"
+  else
+    (cd "$export_dir" && "$refloom" "$@" "$name" "$work/$run/out.bib" \
+      > "$work/$run/console" 2> "$work/$run/warnings")
+    status=$?
+  fi
+  echo "$name $run entries $(digest "$work/$run/out.bib")"
+  echo "$name $run console $(digest "$work/$run/console")"
+  echo "$name $run warnings $(digest_warnings "$work/$run/warnings" "$run")"
+  echo "$name $run status $status"
+}
+
 lines=("$name export $(digest "$export_dir/$name")")
 for run in default full; do
   flag=()
   [ "$run" = full ] && flag=(--full)
-  mkdir "$work/$run"
-  (cd "$export_dir" && "$refloom" "${flag[@]}" "$name" "$work/$run/out.bib" \
-    > "$work/$run/console" 2> "$work/$run/warnings")
-  status=$?
-  lines+=("$name $run entries $(digest "$work/$run/out.bib")"
-          "$name $run console $(digest "$work/$run/console")"
-          "$name $run warnings $(digest_warnings "$work/$run/warnings" "$run")"
-          "$name $run status $status")
+  mapfile -t -O "${#lines[@]}" lines < <(convert "$run" "${flag[@]}")
 done
 
 if [ "$print" = 1 ]; then
   printf '%s\n' "${lines[@]}"
   exit 0
 fi
+
+# However many threads read the export, and through a pipe, the bytes are
+# the same: each such run is compared with the run above.
+for run in default full; do
+  flag=()
+  [ "$run" = full ] && flag=(--full)
+  # -j N for N threads; 255 is more than the parts of any export tested.
+  for variant in 1 2 8 255 pipe; do
+    if [ "$variant" = pipe ]; then
+      variant_lines=$(convert --pipe "$run-$variant" "${flag[@]}")
+    else
+      variant_lines=$(convert "$run-$variant" "${flag[@]}" -j "$variant")
+    fi
+    while read -r _ _ part got; do
+      want=$(printf '%s\n' "${lines[@]}" | awk -v r="$run" -v p="$part" '$2 == r && $3 == p { print $4 }')
+      if [ "$want" != "$got" ]; then
+        echo "FAILED: $name, $run run with $variant: $part differs from the run without -j" >&2
+        exit 1
+      fi
+    done <<< "$variant_lines"
+    rm -rf "${work:?}/$run-$variant"
+  done
+done
 
 grep -q "^$name " "$digests" || die "no digests for $name in $digests"
 failed=0
