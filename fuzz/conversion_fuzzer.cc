@@ -28,6 +28,9 @@
 //     entry opens with one of the five entry types and ends with "}\n\n",
 //     its key holds only the bytes of 5, and there are never more entries
 //     than lines that can start a record.
+// 11. Read in parts (of 1 to 64 bytes, as the input's last byte says), one
+//     after the other and side by side on three threads, the input gives
+//     the same console text, entries and warnings.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -417,6 +420,23 @@ void checkKeySuffixes(std::string_view input) {
 
 }  // namespace
 
+// Property 11: parts change nothing, `whole` and `wholeWarnings` being the
+// run of the whole input with warnings on.
+void checkParts(std::string_view input, const Outcome& whole, std::string_view wholeWarnings) {
+  const std::uint64_t partBytes =
+      input.empty() ? 1 : 1 + static_cast<unsigned char>(input.back()) % 64;
+  for (const std::size_t jobs : {std::size_t{1}, std::size_t{3}}) {
+    refloom::StringSink warningText;
+    refloom::RunSetting cut;
+    cut.warnings = refloom::Warnings(warningText, "in.txt");
+    cut.jobs = jobs;
+    cut.partBytes = partBytes;
+    const Outcome parts = convertInMemory(input, cut);
+    require(sameOutput(whole, parts), "parts give the same output", input.size());
+    require(warningText.text() == wholeWarnings, "parts give the same warnings", input.size());
+  }
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
@@ -435,6 +455,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(isWarningLines(warningText.text()), "warnings are whole lines", size);
 
   checkAppendingToItself(first, input);
+  checkParts(input, withWarnings, warningText.text());
 
   const Outcome fromFile = convertFileToFile(input, blockSizeFor(input), sinkBufferFor(input));
   require(fromFile.readError == 0 && fromFile.writeError == 0,

@@ -193,7 +193,8 @@ TEST(ExportParts, GiveWhatOneReadGivesForRealExportsReadFromFiles) {
 // nowhere else.
 TEST(ExportParts, BeginAtRecordStartLines) {
   const std::string text = "FN X\nPT J\nAU A\nER\nxPT J\nPTX\nAU B\n  PT J\nPT";
-  InputStream in(text);
+  const InputStream in(text);
+  const std::unique_ptr<InputStream> look = streamForLooks(in);
   const std::uint64_t size = text.size();
   const std::uint64_t first = text.find("PT J");
   const std::uint64_t second = text.find("PTX");
@@ -202,7 +203,7 @@ TEST(ExportParts, BeginAtRecordStartLines) {
   };
   for (const Case c : {Case{0, 0}, Case{1, first}, Case{first, first}, Case{first + 1, second},
                        Case{second, second}, Case{second + 1, size}, Case{size, size}}) {
-    EXPECT_EQ(partStartAfter(in, c.from, size), c.start) << c.from;
+    EXPECT_EQ(partStartAfter(*look, c.from, size), c.start) << c.from;
   }
 }
 

@@ -21,6 +21,13 @@ Options parsed(std::vector<std::string> arguments) {
   return parseOptions(static_cast<int>(argv.size()), argv.data());
 }
 
+// The arguments as one line, for the trace of a failed case.
+std::string commandLine(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& argument : arguments) line += argument + " ";
+  return line;
+}
+
 struct OptionCase {
   std::vector<std::string> arguments;
   Action action;
@@ -138,9 +145,7 @@ TEST(ParseOptions, Table) {
       {{"-a", "in.txt"}, Action::kUnknownOption, {"in.txt"}, false, "-a"},
   };
   for (const OptionCase& c : cases) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(commandLine(c.arguments));
     const Options options = parsed(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.operands, c.operands);
@@ -204,15 +209,53 @@ TEST(ParseOptions, OutputTable) {
        std::nullopt,
        "-o needs a file name"},
       {{"--outputs=x", "a.txt"}, Action::kUnknownOption, {"a.txt"}, std::nullopt},
+      // A short option's value may follow its name at once.
+      {{"-oall.bib", "a.txt"}, Action::kConvert, {"a.txt"}, "all.bib"},
+      {{"-o=x", "a.txt"}, Action::kConvert, {"a.txt"}, "=x"},
+      {{"-ox.bib", "a.txt", "-oy.bib"},
+       Action::kInvalidValue,
+       {"a.txt"},
+       "x.bib",
+       "-o given twice"},
   };
   for (const OutputCase& c : cases) {
-    std::string line;
-    for (const std::string& argument : c.arguments) line += argument + " ";
-    SCOPED_TRACE(line);
+    SCOPED_TRACE(commandLine(c.arguments));
     const Options options = parsed(c.arguments);
     EXPECT_EQ(options.action, c.action);
     EXPECT_EQ(options.operands, c.operands);
     EXPECT_EQ(options.output, c.output);
+    EXPECT_EQ(options.invalidValue, c.error);
+  }
+}
+
+struct JobsCase {
+  std::vector<std::string> arguments;
+  Action action;
+  std::size_t jobs;
+  std::string error = "";
+};
+
+// -j N, -jN, --jobs N and --jobs=N set the threads; 0 when not given.
+TEST(ParseOptions, JobsTable) {
+  const std::string needs = " needs a whole number of 1 or more";
+  const JobsCase cases[] = {
+      {{"a.txt"}, Action::kConvert, 0},
+      {{"-j", "8", "a.txt"}, Action::kConvert, 8},
+      {{"-j8", "a.txt"}, Action::kConvert, 8},
+      {{"a.txt", "--jobs", "3"}, Action::kConvert, 3},
+      {{"a.txt", "--jobs=12"}, Action::kConvert, 12},
+      {{"-j", "1", "-j", "4", "a.txt"}, Action::kConvert, 4},
+      {{"-j", "0", "a.txt"}, Action::kInvalidValue, 0, "-j" + needs},
+      {{"-jx", "a.txt"}, Action::kInvalidValue, 0, "-j" + needs},
+      {{"a.txt", "--jobs"}, Action::kInvalidValue, 0, "--jobs" + needs},
+      {{"--jobs=", "a.txt"}, Action::kInvalidValue, 0, "--jobs" + needs},
+      {{"--jobs8", "a.txt"}, Action::kUnknownOption, 0},
+  };
+  for (const JobsCase& c : cases) {
+    SCOPED_TRACE(commandLine(c.arguments));
+    const Options options = parsed(c.arguments);
+    EXPECT_EQ(options.action, c.action);
+    EXPECT_EQ(options.jobs, c.jobs);
     EXPECT_EQ(options.invalidValue, c.error);
   }
 }

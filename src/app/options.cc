@@ -72,10 +72,16 @@ std::string makeOptionsHelp() {
 }
 
 // The row of `argument`; an option that takes a value may be given it after
-// '=' ("--max-authors=10"), which `value` then holds.
+// '=' ("--max-authors=10"), or right after its short name ("-j8"), which
+// `value` then holds.
 const OptionRow* findOption(std::string_view argument, std::optional<std::string_view>& value) {
   for (const OptionRow& row : kOptionTable) {
     if (argument == row.longName || (!row.shortName.empty() && argument == row.shortName)) {
+      return &row;
+    }
+    if (!row.valueName.empty() && !row.shortName.empty() && argument.starts_with(row.shortName) &&
+        !argument.starts_with("--")) {
+      value = argument.substr(row.shortName.size());
       return &row;
     }
     const bool joinedValue = !row.valueName.empty() && argument.starts_with(row.longName) &&
@@ -102,8 +108,9 @@ std::size_t positiveWholeNumber(std::string_view text) {
   return number;
 }
 
-// The option as the user spelled it, without a value joined with '='.
+// The option as the user spelled it, without a value joined to it.
 std::string_view spelling(std::string_view argument) {
+  if (!argument.starts_with("--")) return argument.substr(0, 2);
   return argument.substr(0, argument.find('='));
 }
 

@@ -216,6 +216,7 @@ class PartsSideBySide {
     PartSetting setting;
     std::unique_ptr<ExportPart> made;
     std::unique_ptr<InputStream> stream;  // of a part after the first
+    std::unique_ptr<InputStream> look;    // for where parts begin
     bool ready = false;
     bool empty = false;           // no byte of the input is in it
     std::uint64_t linesRead = 0;  // up to the next part's first line
@@ -302,11 +303,12 @@ void PartsSideBySide::work() {
 }
 
 void PartsSideBySide::readPart(Slot& slot, std::uint64_t part) {
+  if (!slot.look) slot.look = streamForLooks(in_);
   const std::uint64_t begin =
-      part == 0 ? first_ : partStartAfter(in_, first_ + part * partBytes_, size_);
-  const std::uint64_t end = part + 1 == parts_
-                                ? UINT64_MAX
-                                : partStartAfter(in_, first_ + (part + 1) * partBytes_, size_);
+      part == 0 ? first_ : partStartAfter(*slot.look, first_ + part * partBytes_, size_);
+  const std::uint64_t end =
+      part + 1 == parts_ ? UINT64_MAX
+                         : partStartAfter(*slot.look, first_ + (part + 1) * partBytes_, size_);
   // No line that begins a record between two cuts: the part is empty.
   slot.empty = begin >= std::min(end, size_);
   slot.linesRead = 0;
@@ -315,7 +317,11 @@ void PartsSideBySide::readPart(Slot& slot, std::uint64_t part) {
   // The first part goes on in the input's own stream, past its header.
   InputStream* in = &in_;
   if (part != 0) {
-    slot.stream = in_.readingFrom(begin);
+    if (slot.stream) {
+      slot.stream->restartAt(begin);
+    } else {
+      slot.stream = in_.readingFrom(begin);
+    }
     in = slot.stream.get();
   }
   RecordReader reader(*in, slot.setting.profile->read, slot.made->warnings());
@@ -340,12 +346,12 @@ bool PartsSideBySide::takeInOrder() {
       run_.take(*slot.made, input_, linesBefore);
       endedWithoutRecord = slot.made->endedWithoutRecord();
     }
-    if (slot.stream && (slot.stream->readError() != 0 || slot.stream->overran())) {
+    const bool ownStream = part != 0 && !slot.empty;
+    if (ownStream && (slot.stream->readError() != 0 || slot.stream->overran())) {
       in_.endAs(*slot.stream, linesBefore);
     }
     const bool failed = in_.readError() != 0 || in_.overran();
     linesBefore += slot.linesRead;
-    slot.stream.reset();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       slot.ready = false;

@@ -13,19 +13,23 @@ constexpr std::size_t kLookBlock = std::size_t{64} << 10;
 
 }  // namespace
 
-std::uint64_t partStartAfter(const InputStream& in, std::uint64_t from, std::uint64_t size) {
+std::unique_ptr<InputStream> streamForLooks(const InputStream& in) {
+  return in.readingFrom(0, kLookBlock);
+}
+
+std::uint64_t partStartAfter(InputStream& look, std::uint64_t from, std::uint64_t size) {
   if (from == 0 || from >= size) return std::min(from, size);
   // From the byte before, so that a line beginning right at `from` is met.
-  const std::unique_ptr<InputStream> look = in.readingFrom(from - 1, kLookBlock);
-  look->skipLine();
-  while (!look->atEnd() && look->offset() < size) {
-    const std::uint64_t at = look->offset();
-    if (look->startsWith(kRecordStartTag)) {
+  look.restartAt(from - 1);
+  look.skipLine();
+  while (!look.atEnd() && look.offset() < size) {
+    const std::uint64_t at = look.offset();
+    if (look.startsWith(kRecordStartTag)) {
       bool endsWithNewline = false;
-      look->peekLine(&endsWithNewline);
-      return endsWithNewline && !look->overran() ? at : size;
+      look.peekLine(&endsWithNewline);
+      return endsWithNewline && !look.overran() ? at : size;
     }
-    look->skipLine();
+    look.skipLine();
   }
   return size;
 }

@@ -27,8 +27,12 @@ namespace refloom {
 // Where the part that begins at or after `from` begins: at the first line
 // from there on that begins with "PT" and ends with a newline, which every
 // reader of the export takes as a record start whatever came before;
-// `size`, the input's end, when no such line follows.
-std::uint64_t partStartAfter(const InputStream& in, std::uint64_t from, std::uint64_t size);
+// `size`, the input's end, when no such line follows. `look` is a stream of
+// the input made by InputStream::readingFrom, which the look moves.
+std::uint64_t partStartAfter(InputStream& look, std::uint64_t from, std::uint64_t size);
+
+// A stream for partStartAfter of the input `in`: it reads little at a time.
+std::unique_ptr<InputStream> streamForLooks(const InputStream& in);
 
 // One record of a part, as far as the run still has to look at it.
 struct PartRecord {

@@ -29,14 +29,33 @@ std::optional<std::uint64_t> InputStream::sizeToReadAgain() const {
 
 std::unique_ptr<InputStream> InputStream::readingFrom(std::uint64_t start,
                                                       std::size_t blockSize) const {
-  if (fd_ >= 0) {
-    return std::make_unique<InputStream>(fd_, FromOffset{start},
-                                         blockSize == 0 ? blockSize_ : blockSize, longestLine_);
-  }
-  auto stream = std::make_unique<InputStream>(bytes_, longestLine_);
-  stream->begin_ = static_cast<std::size_t>(std::min<std::uint64_t>(start, bytes_.size()));
-  stream->countedTo_ = stream->begin_;
+  auto stream =
+      fd_ >= 0 ? std::make_unique<InputStream>(
+                     fd_, FromOffset{start}, blockSize == 0 ? blockSize_ : blockSize, longestLine_)
+               : std::make_unique<InputStream>(bytes_, longestLine_);
+  stream->restartAt(start);
   return stream;
+}
+
+void InputStream::restartAt(std::uint64_t start) {
+  atEnd_ = false;
+  readError_ = 0;
+  overrun_ = {};
+  newlinesSeen_ = 0;
+  maskAt_ = ~std::uint64_t{0};
+  if (fd_ < 0) {
+    // The whole input stays in the window; only where reading begins moves.
+    begin_ = static_cast<std::size_t>(std::min<std::uint64_t>(start, bytes_.size()));
+    end_ = bytes_.size();
+    countedTo_ = begin_;
+    return;
+  }
+  begin_ = 0;
+  end_ = 0;
+  discarded_ = start;
+  countedTo_ = start;
+  readAt_ = start;
+  sourceDone_ = false;
 }
 
 InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)

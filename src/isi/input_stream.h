@@ -155,6 +155,9 @@ class InputStream {
   // sizeToReadAgain() gives a size.
   // It reads in blocks of `blockSize` bytes, 0 for this stream's.
   std::unique_ptr<InputStream> readingFrom(std::uint64_t start, std::size_t blockSize = 0) const;
+  // Reads a stream made by readingFrom from `start` on, as a new one would,
+  // keeping its memory.
+  void restartAt(std::uint64_t start);
 
  private:
   // Makes at least `count` unread bytes available unless input runs out first;
