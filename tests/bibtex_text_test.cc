@@ -88,12 +88,12 @@ TEST(Escaping, EveryByteIsEscapedDroppedOrKept) {
 TEST(Escaping, DropsControlBytesAtEveryOffsetOfABlock) {
   const std::string nearMisses = "\t\n\r \x80\x89\x8d\x9f\xff!|`";
   std::string background;
-  while (background.size() < 40) background += nearMisses;
+  while (background.size() < 100) background += nearMisses;
   ASSERT_EQ(escaped(background), background);
   for (int c = 0; c < 256; ++c) {
     const auto byte = static_cast<unsigned char>(c);
     if (!wantedFor(byte).empty()) continue;
-    for (std::size_t block : {std::size_t{0}, std::size_t{16}}) {
+    for (std::size_t block : {std::size_t{0}, std::size_t{16}, std::size_t{64}}) {
       for (std::size_t offset = 0; offset < 16; ++offset) {
         std::string text = background;
         text[block + offset] = static_cast<char>(byte);
@@ -134,13 +134,14 @@ TEST(Escaping, FindsSpecialsAtEveryPosition) {
 }
 
 // Every byte value at every offset of texts that the quick skip reads in
-// blocks of sixteen (alone, and filling a whole block) must come out as the
-// same byte does on its own, which the tests above pin down.
+// blocks of sixty-four and of sixteen (alone, and filling a whole block)
+// must come out as the same byte does on its own, which the tests above pin
+// down.
 TEST(Escaping, EveryByteAtEveryOffsetOfABlockEscapesAsAlone) {
   for (int value = 0; value < 256; ++value) {
     const char byte = static_cast<char>(value);
     const std::string alone = escaped(std::string(1, byte));
-    for (std::size_t size : {16, 17, 32, 47}) {
+    for (std::size_t size : {16, 17, 32, 47, 64, 79, 130}) {
       for (std::size_t at = 0; at < size; ++at) {
         std::string text(size, 'a');
         text[at] = byte;
@@ -149,9 +150,12 @@ TEST(Escaping, EveryByteAtEveryOffsetOfABlockEscapesAsAlone) {
         EXPECT_EQ(escaped(text), want) << "byte " << value << ", " << size << " bytes, at " << at;
       }
     }
-    std::string block;
-    for (int i = 0; i < 16; ++i) block += alone;
-    EXPECT_EQ(escaped(std::string(16, byte)), block) << "byte " << value << " filling a block";
+    for (std::size_t size : {16, 64}) {
+      std::string block;
+      for (std::size_t i = 0; i < size; ++i) block += alone;
+      EXPECT_EQ(escaped(std::string(size, byte)), block)
+          << "byte " << value << " filling " << size << " bytes";
+    }
   }
 }
 

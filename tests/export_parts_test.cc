@@ -59,6 +59,10 @@ Result convertCut(std::string_view input, const Profile& profile, Cutting cuttin
   setting.profile = &profile;
   setting.jobs = cutting.jobs;
   setting.partBytes = cutting.partBytes;
+  // Parts read side by side put their entries aside in the run's scratch
+  // file, and the run takes them from there.
+  const std::string beside = ::testing::TempDir() + "out.bib";
+  setting.putAsideNear = beside.c_str();
   Result result;
   result.conversion.status = convertExport(*in, console, entries, setting);
   result.conversion.console = console.text();

@@ -76,6 +76,30 @@ TEST(NameCharacters, AWordThatBeginsWithATextCommandIsBracedWhole) {
   for (const Case& c : cases) EXPECT_EQ(written(c.in, names()), c.out) << c.in;
 }
 
+// A character outside ASCII, a special byte and a dropped one at every
+// offset of texts long enough for each block size of the quick skip: with
+// escaping and characters both, and with the characters alone (a value the
+// conversion escaped), each comes out as it does on its own.
+TEST(NameCharacters, EveryOffsetOfALongTextWritesAsAlone) {
+  ValueWriting charactersOnly = names();
+  charactersOnly.escapes = false;
+  for (const ValueWriting& writing : {names(), charactersOnly}) {
+    for (const std::string_view piece : {"\xC3\x96", "\xE9", "%", "\x01", "|"}) {
+      const std::string alone = written("a" + std::string(piece), writing).substr(1);
+      for (std::size_t size : {17, 64, 70, 130}) {
+        for (std::size_t at = 0; at < size; ++at) {
+          std::string value(size, 'a');
+          value.replace(at, 1, piece);
+          std::string want(size, 'a');
+          want.replace(at, 1, alone);
+          EXPECT_EQ(written(value, writing), want)
+              << "escapes " << writing.escapes << ", " << size << " bytes, at " << at;
+        }
+      }
+    }
+  }
+}
+
 TEST(AsciiCharacters, EveryCharacterBecomesItsLatexCommand) {
   const Case cases[] = {
       // Letters with accents, as LaTeX's own tables give them.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,37 @@ TEST(RecordList, GivesBackTheEntriesPutAsideAsTheyWere) {
     EXPECT_TRUE(list.putAside()) << limit;
     expectEveryEntry(list, records, kFullLayout);
   }
+}
+
+// A list takes the records of lists made on their own, whose blocks went to
+// its scratch file, leaving some out: the others come back as they were.
+TEST(RecordList, TakesTheRecordsOfOtherListsFromTheScratchFile) {
+  const std::vector<ArticleRecord> records = manyRecords();
+  const std::string beside = ::testing::TempDir() + "out.bib";
+  RecordList run(kFullLayout);
+  run.putAsideBeyond(std::size_t{1} << 20, beside.c_str());
+  ASSERT_NE(run.scratch(), nullptr);
+  RecordList part(kFullLayout);
+  std::vector<ArticleRecord> kept;
+  constexpr std::size_t kPartSize = 700;
+  for (std::size_t first = 0; first < records.size(); first += kPartSize) {
+    part.clear();
+    const std::size_t end = std::min(records.size(), first + kPartSize);
+    for (std::size_t i = first; i < end; ++i) part.add(records[i]);
+    ASSERT_TRUE(part.putBlocksAsideIn(*run.scratch()));
+    run.takeBlocksOf(part);
+    for (std::size_t i = first; i < end; ++i) {
+      // Every third is left out; runs of them too.
+      if (i % 3 == 0 || (i > 1000 && i < 1010)) {
+        run.leaveOut(part, i - first);
+      } else {
+        run.addTaken(part, i - first);
+        kept.push_back(records[i]);
+      }
+    }
+  }
+  EXPECT_TRUE(run.putAside());
+  expectEveryEntry(run, kept, kFullLayout);
 }
 
 // A folder where no scratch file can be made keeps every entry in memory.

@@ -52,26 +52,38 @@ int firstNonZeroByte(std::uint64_t word) {
 #endif
 }
 
-// A byte of all ones for each of the sixteen bytes at `at` that needs work:
-// a range test each for # $ % &, for [ \ ] ^ _, for { | } ~ DEL, and for
-// the control bytes, with '|' and with tab, LF and CR taken out again by
-// exclusive or (each lies inside its range). Fewer operations than testing
-// each set on its own. With kEscapes false only the bytes 0x80-0xFF, with
-// kHighBytes those as well.
+// The same bytes read as signed: SSE2 compares signed bytes in one
+// instruction and unsigned ones in two or three.
+using SignedBytes16 = signed char __attribute__((vector_size(16)));
+
+// Whether each byte of `v` plus `shift` (modulo 256) lands at or above
+// `low` among the positive signed bytes: a range of bytes ending at 0x7F
+// after the shift, tested with one add and one compare.
+SignedBytes16 shiftedAtLeast(Bytes16 v, unsigned char shift, signed char low) {
+  return reinterpret_cast<SignedBytes16>(v + shift) >= low;
+}
+
+// A byte of all ones for each of the sixteen bytes at `at` that needs work.
+// Each range is shifted to end at 0x7F, so that a signed compare tests it:
+// # $ % & (0x23-0x26), the control bytes (0x00-0x1F) with tab, LF and CR
+// taken out again by exclusive or, and, with the 0x20 bit set, [ \ ] ^ _
+// and { | } ~ DEL together, '|' taken out. With kEscapes false only the
+// bytes 0x80-0xFF, with kHighBytes those as well.
 template <bool kEscapes, bool kHighBytes>
 Bytes16 workIn16(const char* at) {
   Bytes16 v;
   std::memcpy(&v, at, sizeof v);
-  Bytes16 work{};
+  SignedBytes16 work{};
   if constexpr (kEscapes) {
-    const auto specials =
-        ((v - static_cast<unsigned char>('#')) < 4) | ((v - static_cast<unsigned char>('[')) < 5);
-    const auto braceToDel = ((v - static_cast<unsigned char>('{')) < 5) ^ (v == '|');
-    const auto controls = (v < 0x20) ^ ((v | 4) == 0x0D) ^ (v == '\n');
-    work = reinterpret_cast<Bytes16>(specials | braceToDel | controls);
+    const SignedBytes16 hashToAmpersand = shiftedAtLeast(v, 0x7F - '&', 0x7F - ('&' - '#'));
+    const SignedBytes16 bracketsToDel =
+        (reinterpret_cast<SignedBytes16>(v | 0x20) >= '{') ^ (v == '|');
+    const SignedBytes16 controls =
+        shiftedAtLeast(v, 0x7F - 0x1F, 0x7F - 0x1F) ^ ((v | 4) == 0x0D) ^ (v == '\n');
+    work = hashToAmpersand | bracketsToDel | controls;
   }
-  if constexpr (kHighBytes) work |= reinterpret_cast<Bytes16>(v >= 0x80);
-  return work;
+  if constexpr (kHighBytes) work |= reinterpret_cast<SignedBytes16>(v) < 0;
+  return reinterpret_cast<Bytes16>(work);
 }
 
 template <bool kEscapes, bool kHighBytes>
@@ -79,10 +91,24 @@ bool worksOn(unsigned char c) {
   return (kEscapes && kNeedsWork[c]) || (kHighBytes && c >= 0x80);
 }
 
-// Skips bytes written as they are sixteen at a time: most fields hold no
-// byte that needs work.
+// Whether any byte of `hit` is not zero.
+bool anyByte(Bytes16 hit) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &hit, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Skips bytes written as they are, sixty-four and then sixteen at a time:
+// most fields hold no byte that needs work, and one test of four vectors
+// together spares three moves of a vector into the integer registers.
 template <bool kEscapes = true, bool kHighBytes = false>
 const char* findWork(const char* at, const char* end) {
+  for (; end - at >= 64; at += 64) {
+    const Bytes16 hit =
+        workIn16<kEscapes, kHighBytes>(at) | workIn16<kEscapes, kHighBytes>(at + 16) |
+        workIn16<kEscapes, kHighBytes>(at + 32) | workIn16<kEscapes, kHighBytes>(at + 48);
+    if (anyByte(hit)) break;
+  }
   for (; end - at >= 16; at += 16) {
     const Bytes16 hit = workIn16<kEscapes, kHighBytes>(at);
     std::uint64_t halves[2];

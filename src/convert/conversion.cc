@@ -111,8 +111,10 @@ class RunRecords {
 
   // Takes the records of `part` of input `input`, whose line numbers count
   // on from `linesBefore`, as the reader met them: its warnings, the
-  // records left out and those kept.
-  void take(ExportPart& part, std::size_t input, std::uint64_t linesBefore);
+  // records left out and those kept. When its entries were put aside in the
+  // run's scratch file (`putAside`), they are taken where they are;
+  // otherwise copied.
+  void take(ExportPart& part, std::size_t input, std::uint64_t linesBefore, bool putAside = false);
 
   // Ends input `input`: the characters it brought in are told as its own.
   void endInput() { unwrittenBy_.push_back(unwritten_.inOrder().size()); }
@@ -137,10 +139,12 @@ class RunRecords {
   std::vector<std::size_t> unwrittenBy_;
 };
 
-void RunRecords::take(ExportPart& part, std::size_t input, std::uint64_t linesBefore) {
+void RunRecords::take(ExportPart& part, std::size_t input, std::uint64_t linesBefore,
+                      bool putAside) {
   const Warnings& warnings = warnings_[input];
   RecordList& made = part.entries();
   RecordList::Reader entryTexts(made);
+  if (putAside) records_.takeBlocksOf(made);
   std::size_t told = 0;
   std::size_t charactersFrom = 0;
   for (std::size_t i = 0; i < part.records().size(); ++i) {
@@ -158,13 +162,20 @@ void RunRecords::take(ExportPart& part, std::size_t input, std::uint64_t linesBe
     } else {
       const PaperFacts facts{record.accession, linesBefore + record.line, fields,
                              record.defaultRunPaper};
-      if (repeats_.isRepeat(facts, input, records_.size())) continue;
+      if (repeats_.isRepeat(facts, input, records_.size())) {
+        if (putAside) records_.leaveOut(made, i);
+        continue;
+      }
     }
     for (std::size_t c = charactersBegin; c < charactersTo; ++c) {
       unwritten_.note(part.characters()[c]);
     }
     // A skipped record is still listed, with an empty key and no entry.
-    records_.addMade(std::move(made.keys()[i]), made.entryType(i), fields);
+    if (putAside) {
+      records_.addTaken(made, i);
+    } else {
+      records_.addMade(std::move(made.keys()[i]), made.entryType(i), fields);
+    }
   }
   part.log().tell(warnings, linesBefore, told, part.log().size());
 }
@@ -202,7 +213,8 @@ class PartsSideBySide {
         first_(in.offset()),
         partBytes_(partBytes),
         parts_((size - first_ + partBytes - 1) / partBytes),
-        jobs_(jobs) {
+        jobs_(jobs),
+        scratch_(run.records().scratch()) {
     for (std::size_t i = 0; i < jobs + 2; ++i) slots_.push_back(std::make_unique<Slot>(run));
   }
 
@@ -219,6 +231,7 @@ class PartsSideBySide {
     std::unique_ptr<InputStream> look;    // for where parts begin
     bool ready = false;
     bool empty = false;           // no byte of the input is in it
+    bool putAside = false;        // its entries are in the run's scratch file
     std::uint64_t linesRead = 0;  // up to the next part's first line
   };
   Slot& slotOf(std::uint64_t part) { return *slots_[part % slots_.size()]; }
@@ -237,6 +250,9 @@ class PartsSideBySide {
   std::uint64_t parts_;
   std::size_t jobs_;
   std::vector<std::unique_ptr<Slot>> slots_;
+  // Where the readers put their parts' entries aside, when the run puts
+  // entries aside: the thread that takes them then copies none.
+  ScratchFile* scratch_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::uint64_t nextToRead_ = 0;
@@ -312,6 +328,7 @@ void PartsSideBySide::readPart(Slot& slot, std::uint64_t part) {
   // No line that begins a record between two cuts: the part is empty.
   slot.empty = begin >= std::min(end, size_);
   slot.linesRead = 0;
+  slot.putAside = false;
   if (slot.empty) return;
   if (!slot.made) slot.made = std::make_unique<ExportPart>(slot.setting);
   // The first part goes on in the input's own stream, past its header.
@@ -328,6 +345,7 @@ void PartsSideBySide::readPart(Slot& slot, std::uint64_t part) {
   reader.stopBefore(end);
   slot.made->read(reader, *in);
   slot.linesRead = reader.stopped() ? reader.stopLine() - 1 : 0;
+  slot.putAside = scratch_ != nullptr && slot.made->entries().putBlocksAsideIn(*scratch_);
 }
 
 bool PartsSideBySide::takeInOrder() {
@@ -343,7 +361,7 @@ bool PartsSideBySide::takeInOrder() {
       if (failure_) return false;
     }
     if (!slot.empty) {
-      run_.take(*slot.made, input_, linesBefore);
+      run_.take(*slot.made, input_, linesBefore, slot.putAside);
       endedWithoutRecord = slot.made->endedWithoutRecord();
     }
     const bool ownStream = part != 0 && !slot.empty;

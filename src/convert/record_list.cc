@@ -45,6 +45,7 @@ void RecordList::clear() {
   keys_.clear();
   sizes_.clear();
   types_.clear();
+  leftOut_.clear();
   for (Block& block : blocks_) {
     if (block.memory && (!spare_ || block.memory->size() > spare_->size())) {
       spare_.emplace(std::move(*block.memory));
@@ -54,6 +55,43 @@ void RecordList::clear() {
   free_ = nullptr;
   freeSize_ = 0;
   inMemory_ = 0;
+}
+
+bool RecordList::putBlocksAsideIn(ScratchFile& scratch) {
+  for (Block& block : blocks_) {
+    if (!block.memory || block.used == 0) continue;
+    if (!scratch.append(block.memory->data(), block.used, block.putAt)) {
+      for (Block& undone : blocks_) undone.isPutAside = false;
+      return false;
+    }
+    block.isPutAside = true;
+  }
+  return true;
+}
+
+void RecordList::takeBlocksOf(const RecordList& made) {
+  // Entries after these go to a block of their own.
+  free_ = nullptr;
+  freeSize_ = 0;
+  for (const Block& block : made.blocks_) {
+    if (block.used == 0) continue;
+    Block taken;
+    taken.used = block.used;
+    taken.putAt = block.putAt;
+    taken.isPutAside = true;
+    blocks_.push_back(std::move(taken));
+    putAside_ = true;
+  }
+}
+
+void RecordList::addTaken(RecordList& made, std::size_t i) {
+  keys_.push_back(std::move(made.keys_[i]));
+  types_.push_back(made.types_[i]);
+  sizes_.push_back(made.sizes_[i]);
+}
+
+void RecordList::leaveOut(const RecordList& made, std::size_t i) {
+  if (made.sizes_[i] != 0) leftOut_.push_back({keys_.size(), made.sizes_[i]});
 }
 
 char* RecordList::reserve(std::size_t size) {
@@ -93,10 +131,11 @@ void RecordList::putBlocksAside(std::size_t atLeast) {
     if (!block.memory) continue;
     if (!scratch_.append(block.memory->data(), block.used, block.putAt)) {
       // Kept in memory: the run goes on as it would without a scratch file.
-      memoryLimit_ = std::numeric_limits<std::size_t>::max();
+      memoryLimit_ = kNoLimit;
       return;
     }
     putAside_ = true;
+    block.isPutAside = true;
     inMemory_ -= block.memory->size();
     if (!spare_ && block.memory->size() >= atLeast) spare_.emplace(std::move(*block.memory));
     block.memory.reset();
@@ -104,7 +143,14 @@ void RecordList::putBlocksAside(std::size_t atLeast) {
 }
 
 std::string_view RecordList::Reader::next() {
-  const std::uint32_t size = list_.sizes_[record_++];
+  for (; leftOut_ < list_.leftOut_.size() && list_.leftOut_[leftOut_].before == record_;
+       ++leftOut_) {
+    take(list_.leftOut_[leftOut_].size);
+  }
+  return take(list_.sizes_[record_++]);
+}
+
+std::string_view RecordList::Reader::take(std::uint32_t size) {
   if (size == 0 || error_ != 0) return {};
   if (blockData_ == nullptr || inBlock_ + size > list_.blocks_[block_].used) {
     if (blockData_ != nullptr) ++block_;

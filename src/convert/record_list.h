@@ -43,6 +43,25 @@ class RecordList {
   // Empties the list, keeping a block's memory for what comes next.
   void clear();
 
+  // The scratch file the list puts blocks aside in; none when it has none.
+  ScratchFile* scratch() {
+    return memoryLimit_ != kNoLimit && scratch_.isOpen() ? &scratch_ : nullptr;
+  }
+  // Puts every block of this list aside in `scratch` (another list's),
+  // keeping their memory for the list's next records; false, and nothing
+  // put aside, when the file cannot take them.
+  bool putBlocksAsideIn(ScratchFile& scratch);
+  // Takes the blocks of `made`, which putBlocksAsideIn put aside in this
+  // list's scratch file, as where the file holds them: this list takes the
+  // records of `made` next, each with addTaken or leaveOut in turn. `made`
+  // keeps its memory and records until it is cleared.
+  void takeBlocksOf(const RecordList& made);
+  // Takes record `i` of the list whose blocks it took last.
+  void addTaken(RecordList& made, std::size_t i);
+  // Passes over record `i` of that list: its entry text stays in the block
+  // but belongs to no record.
+  void leaveOut(const RecordList& made, std::size_t i);
+
   std::size_t size() const { return keys_.size(); }
   // Keys in list order; the key suffixes edit them in place.
   std::vector<std::string>& keys() { return keys_; }
@@ -65,8 +84,12 @@ class RecordList {
     // Makes block `block_` readable at `blockData_`.
     void load();
 
+    // The next `size` bytes of entry text, from the block they are in.
+    std::string_view take(std::uint32_t size);
+
     const RecordList& list_;
     std::size_t record_ = 0;
+    std::size_t leftOut_ = 0;  // texts left out passed over so far
     std::size_t block_ = 0;
     std::size_t inBlock_ = 0;  // bytes of the block given back so far
     const char* blockData_ = nullptr;
@@ -80,7 +103,14 @@ class RecordList {
     std::optional<MappedMemory> memory;  // none once the block is put aside
     std::size_t used = 0;
     std::uint64_t putAt = 0;  // where the scratch file holds it
+    bool isPutAside = false;  // the scratch file holds it (and memory may too)
   };
+  // The text of an entry left out, which comes before record `before`.
+  struct LeftOut {
+    std::size_t before;
+    std::uint32_t size;
+  };
+  static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
   // Room for `size` bytes in the current block, or in a new one.
   char* reserve(std::size_t size);
   void startBlock(std::size_t atLeast);
@@ -93,12 +123,13 @@ class RecordList {
   std::vector<std::string> keys_;
   std::vector<std::uint32_t> sizes_;  // of each entry's text; 0 for none
   std::vector<EntryType> types_;
+  std::vector<LeftOut> leftOut_;
   std::vector<Block> blocks_;
   char* free_ = nullptr;
   std::size_t freeSize_ = 0;
   std::size_t currentBlockSize_ = 0;
   std::size_t inMemory_ = 0;  // bytes of the blocks in memory
-  std::size_t memoryLimit_ = std::numeric_limits<std::size_t>::max();
+  std::size_t memoryLimit_ = kNoLimit;
   ScratchFile scratch_;
   std::optional<MappedMemory> spare_;  // memory of a block put aside, for the next
   bool putAside_ = false;

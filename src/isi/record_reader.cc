@@ -151,15 +151,17 @@ void RecordReader::readRecordLines(RawRecord& record) {
 
 RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) {
   const TagIndex::FirstByte& lead = tags_.first[static_cast<std::size_t>(first)];
-  TagAction action = lead.action;
+  // Pointed at, not copied: a copy went through the stack in pieces and was
+  // read back whole at once, a stall that cost more than the dispatch.
+  const TagAction* action = &lead.action;
   std::size_t skip = 2;  // a one-letter row leaves the tag's second letter unread
   if (lead.lead == TagIndex::Lead::kTwoLetters) {
     const int second = in_.getChar();
     if (isLineEnd(second)) return LineState::kLineStart;
-    action = tags_.actionFor(first, second);
+    action = &tags_.actionFor(first, second);
     skip = 1;
   }
-  switch (action.read) {
+  switch (action->read) {
     case Read::kRestUnread:
       // The space that follows the tag is then read as a tag byte of its own
       // and discards the remainder.
@@ -173,12 +175,12 @@ RecordReader::LineState RecordReader::readTagLine(int first, RawRecord& record) 
       if (!nextLineStartsRecord()) in_.skipLine();
       return LineState::kRecordEnd;
     default:
-      readValue(action, skip, record);
+      readValue(*action, skip, record);
       return LineState::kLineStart;
   }
 }
 
-inline void RecordReader::readValue(TagAction action, std::size_t skip, RawRecord& record) {
+inline void RecordReader::readValue(const TagAction& action, std::size_t skip, RawRecord& record) {
   if (action.keptWhen.slot != Slot::kNone &&
       !record[action.keptWhen.slot].starts_with(action.keptWhen.prefix)) {
     in_.skipLine();

@@ -68,7 +68,7 @@ class RecordReader {
   // Reads a tag's value as `action` says, the line's first `skip` bytes
   // after the tag's letters read so far being the rest of the tag and its
   // space.
-  void readValue(TagAction action, std::size_t skip, RawRecord& record);
+  void readValue(const TagAction& action, std::size_t skip, RawRecord& record);
   // Reads the value after a two-character tag and its continuation lines into
   // `dest`, joined by `separator`.
   void readMulti(std::string& dest, std::string_view separator);

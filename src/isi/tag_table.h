@@ -175,9 +175,9 @@ struct TagIndex {
   }
   // What to do with a two-letter tag led by `first` (a capital that leads
   // rows): the row naming it, else the '*' row, else leave the line unread.
-  constexpr TagAction actionFor(int first, int second) const {
+  constexpr const TagAction& actionFor(int first, int second) const {
     if (second >= 'A' && second <= 'Z') {
-      const TagAction named = pair[pairIndex(first, second)];
+      const TagAction& named = pair[pairIndex(first, second)];
       if (named.read != Read::kRestUnread) return named;
     }
     return this->first[static_cast<std::size_t>(first)].action;

@@ -104,6 +104,9 @@ int identityOfName(const char* name, FileIdentity& identity);
 int tryLock(int fd);
 // Reads up to `size` bytes at `offset`; `got` is 0 at the end of the file.
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got);
+// Writes up to `size` bytes at `offset`, leaving the descriptor's position
+// alone, so that threads may write one file at once; `wrote` tells how many.
+int writeAt(int fd, const char* bytes, std::size_t size, std::int64_t offset, std::size_t& wrote);
 int duplicate(int fd, int& copy);
 int closeFile(int fd);
 

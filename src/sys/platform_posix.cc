@@ -221,16 +221,33 @@ int identityOfName(const char* name, FileIdentity& identity) {
   return 0;
 }
 
-int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
-  got = 0;
+namespace {
+
+// Runs the read or write at an offset `call` again while a signal cuts it
+// short; `moved` gets how many bytes it moved.
+template <typename Call>
+int untilNotInterrupted(Call call, std::size_t& moved) {
+  moved = 0;
   for (;;) {
-    const ssize_t read = ::pread(fd, bytes, size, static_cast<off_t>(offset));
-    if (read >= 0) {
-      got = static_cast<std::size_t>(read);
+    const ssize_t done = call();
+    if (done >= 0) {
+      moved = static_cast<std::size_t>(done);
       return 0;
     }
     if (errno != EINTR) return errno;
   }
+}
+
+}  // namespace
+
+int writeAt(int fd, const char* bytes, std::size_t size, std::int64_t offset, std::size_t& wrote) {
+  return untilNotInterrupted([&] { return ::pwrite(fd, bytes, size, static_cast<off_t>(offset)); },
+                             wrote);
+}
+
+int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
+  return untilNotInterrupted([&] { return ::pread(fd, bytes, size, static_cast<off_t>(offset)); },
+                             got);
 }
 
 int duplicate(int fd, int& copy) {

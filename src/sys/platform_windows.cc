@@ -325,20 +325,44 @@ int lockWith(int fd, DWORD flags) {
 
 int tryLock(int fd) { return lockWith(fd, LOCKFILE_FAIL_IMMEDIATELY); }
 
+namespace {
+
+// Where a read or write of `handle` at `offset` goes, and the most it moves
+// of `size` bytes at once.
+OVERLAPPED overlappedAt(std::int64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
+  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  return at;
+}
+DWORD pieceOf(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
+}
+
+}  // namespace
+
 int readAt(int fd, char* bytes, std::size_t size, std::int64_t offset, std::size_t& got) {
   got = 0;
   const HANDLE handle = handleOf(fd);
   if (handle == INVALID_HANDLE_VALUE) return EBADF;
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(offset));
-  at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+  OVERLAPPED at = overlappedAt(offset);
   DWORD read = 0;
-  const auto wanted = static_cast<DWORD>(std::min<std::size_t>(size, std::size_t{1} << 30));
-  if (::ReadFile(handle, bytes, wanted, &read, &at)) {
+  if (::ReadFile(handle, bytes, pieceOf(size), &read, &at)) {
     got = read;
     return 0;
   }
   return ::GetLastError() == ERROR_HANDLE_EOF ? 0 : lastErrno();
+}
+
+int writeAt(int fd, const char* bytes, std::size_t size, std::int64_t offset, std::size_t& wrote) {
+  wrote = 0;
+  const HANDLE handle = handleOf(fd);
+  if (handle == INVALID_HANDLE_VALUE) return EBADF;
+  OVERLAPPED at = overlappedAt(offset);
+  DWORD written = 0;
+  if (!::WriteFile(handle, bytes, pieceOf(size), &written, &at)) return lastErrno();
+  wrote = written;
+  return 0;
 }
 
 int duplicate(int fd, int& copy) {

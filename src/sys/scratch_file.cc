@@ -25,18 +25,17 @@ bool ScratchFile::open(const char* beside) {
 
 bool ScratchFile::append(const char* bytes, std::size_t size, std::uint64_t& at) {
   if (fd_ < 0) return false;
-  at = size_;
+  at = size_.fetch_add(size);
   for (std::size_t done = 0; done < size;) {
-    const ssize_t wrote = platform::writeSome(fd_, bytes + done, size - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      error_ = wrote < 0 ? errno : ENOSPC;
-      close();
+    std::size_t wrote = 0;
+    const int error = platform::writeAt(fd_, bytes + done, size - done,
+                                        static_cast<std::int64_t>(at + done), wrote);
+    if (error != 0 || wrote == 0) {
+      error_ = error != 0 ? error : ENOSPC;
       return false;
     }
-    done += static_cast<std::size_t>(wrote);
+    done += wrote;
   }
-  size_ += size;
   return true;
 }
 

@@ -4,6 +4,7 @@
 // run ends: appended in large pieces, read back by offset.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,7 +22,8 @@ class ScratchFile {
   bool open(const char* beside);
   bool isOpen() const { return fd_ >= 0; }
   // Appends `size` bytes and gives the offset they begin at; false when they
-  // could not all be written, and the file is closed.
+  // could not all be written (error() then tells why). Threads may append
+  // at once: each has its own room.
   bool append(const char* bytes, std::size_t size, std::uint64_t& at);
   // Reads back `size` bytes appended at `at`; errno of a failure, EIO for
   // bytes missing, or 0.
@@ -32,8 +34,8 @@ class ScratchFile {
   void close();
 
   int fd_ = -1;
-  std::uint64_t size_ = 0;
-  int error_ = 0;
+  std::atomic<std::uint64_t> size_ = 0;
+  std::atomic<int> error_ = 0;
 };
 
 }  // namespace refloom
