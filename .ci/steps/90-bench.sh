@@ -6,3 +6,6 @@
 set -euo pipefail
 export CXXFLAGS="${CXXFLAGS:-} -Werror"
 bash bench/run --tiny
+# Memory, spread and threads on an export just large enough to be read in
+# parts; every thread count must write the bytes of one.
+python3 bench/scale --sizes 2000 --quick
