@@ -213,9 +213,10 @@ class PartsSideBySide {
         first_(in.offset()),
         partBytes_(partBytes),
         parts_((size - first_ + partBytes - 1) / partBytes),
-        jobs_(jobs),
+        // A thread more than the parts would find nothing to read.
+        jobs_(static_cast<std::size_t>(std::min<std::uint64_t>(jobs, parts_))),
         scratch_(run.records().scratch()) {
-    for (std::size_t i = 0; i < jobs + 2; ++i) slots_.push_back(std::make_unique<Slot>(run));
+    for (std::size_t i = 0; i < jobs_ + 2; ++i) slots_.push_back(std::make_unique<Slot>(run));
   }
 
   // Reads every part; true as readInTurn. None when no thread could be
