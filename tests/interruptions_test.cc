@@ -39,12 +39,14 @@ using testing::TempDir;
 using testing::wait;
 using testing::writeFile;
 
-// An export whose write pass takes a while: 100,000 small records, whose
-// key listing is far more than a pipe holds.
+// An export whose write pass takes a while: 170,000 small records, whose
+// key listing is far more than a pipe holds, and over 8 MiB, so that its
+// parts are read side by side on several threads.
+constexpr int kLargeExportRecords = 170000;
 const std::string& largeExport() {
   static const std::string text = [] {
     std::string out = testing::header();
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < kLargeExportRecords; ++i) {
       out += "PT J\nAU NAME" + std::to_string(i % 997) + ", J\nTI A TITLE ABOUT " +
              std::to_string(i) + "\nPY 2000\nER\n\n";
     }
@@ -531,7 +533,8 @@ TEST(IgnoredSignal, SentDuringTheRunChangesNothing) {
     const Ended ended = wait(child);
     EXPECT_EQ(ended.signal, 0);
     EXPECT_EQ(ended.status, 0);
-    EXPECT_EQ(ended.err, "refloom: 100000 entries written to out.bib\n");
+    EXPECT_EQ(ended.err,
+              "refloom: " + std::to_string(kLargeExportRecords) + " entries written to out.bib\n");
     EXPECT_TRUE(readFile(dir / "out.bib") == entries) << "the entries are not whole";
   }
 }
