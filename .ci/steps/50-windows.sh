@@ -17,6 +17,13 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$scratch"' EXIT
 # Unpacked inside the Windows build tree, which compiles it on every rebuild.
 utf8proc_source=$(bash tools/fetch-utf8proc-source.sh "$PWD/build-windows/utf8proc")
 
+# A fresh Wine prefix is set up once, before any Windows program runs: set up
+# by the first programs of a parallel test run, it failed one of them now
+# and then ("failed to open rundll32.exe").
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+"$wine" wineboot --init >/dev/null 2>&1 || true
+"$wineserver" -w
+
 # --- both builds ---------------------------------------------------------------------
 cmake -S . -B build -DBUILD_TESTING=ON && cmake --build build --parallel
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
