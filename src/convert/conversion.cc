@@ -160,7 +160,7 @@ void RunRecords::take(ExportPart& part, std::size_t input, std::uint64_t linesBe
     } else if (!record.yields) {
       warnings.sayAtLine(linesBefore + record.line, noEntry_);
     } else {
-      const PaperFacts facts{record.accession, linesBefore + record.line, fields,
+      const PaperFacts facts{part.accessionOf(record), linesBefore + record.line, fields,
                              record.defaultRunPaper};
       if (repeats_.isRepeat(facts, input, records_.size())) {
         if (putAside) records_.leaveOut(made, i);
@@ -185,10 +185,11 @@ constexpr std::uint64_t kPartBytes = std::uint64_t{4} << 20;
 
 // Reads the input `in` from where it stands in parts on one thread, each
 // taken into `run` once read; true when a last look for a record found the
-// input's end (see readRecords).
+// input's end, which leaves the trailing empty key.
 bool readInTurn(InputStream& in, std::size_t input, RunRecords& run, std::uint64_t partBytes) {
-  ExportPart part(run.partSetting(input));
-  RecordReader reader(in, run.partSetting(input).profile->read, part.warnings());
+  const PartSetting setting = run.partSetting(input);
+  ExportPart part(setting);
+  RecordReader reader(in, setting.profile->read, part.warnings());
   bool endedWithoutRecord = false;
   while (!in.atEnd() && in.readError() == 0 && !in.overran()) {
     part.read(reader, in, in.offset() + partBytes);
@@ -216,7 +217,9 @@ class PartsSideBySide {
         // A thread more than the parts would find nothing to read.
         jobs_(static_cast<std::size_t>(std::min<std::uint64_t>(jobs, parts_))),
         scratch_(run.records().scratch()) {
-    for (std::size_t i = 0; i < jobs_ + 2; ++i) slots_.push_back(std::make_unique<Slot>(run));
+    for (std::size_t i = 0; i < jobs_ + 2; ++i) {
+      slots_.push_back(std::make_unique<Slot>(run.partSetting(input)));
+    }
   }
 
   // Reads every part; true as readInTurn. None when no thread could be
@@ -225,7 +228,7 @@ class PartsSideBySide {
 
  private:
   struct Slot {
-    explicit Slot(RunRecords& run) : setting(run.partSetting(0)) {}
+    explicit Slot(const PartSetting& partSetting) : setting(partSetting) {}
     PartSetting setting;
     std::unique_ptr<ExportPart> made;
     std::unique_ptr<InputStream> stream;  // of a part after the first
@@ -277,7 +280,6 @@ std::optional<bool> PartsSideBySide::read() {
   } catch (...) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!failure_) failure_ = std::current_exception();
-    stopping_ = true;
   }
   {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -42,6 +42,7 @@ ExportPart::ExportPart(const PartSetting& setting)
 void ExportPart::read(RecordReader& reader, InputStream& in, std::uint64_t until) {
   entries_.clear();
   records_.clear();
+  accessions_.clear();
   log_.clear();
   unwritten_.clear();
   endedWithoutRecord_ = false;
@@ -60,7 +61,10 @@ void ExportPart::read(RecordReader& reader, InputStream& in, std::uint64_t until
       made.skipped = true;
       made.type = raw_.type;
     } else {
-      made.accession = raw_[Slot::kAccessionNumber];
+      const std::string_view accession = raw_[Slot::kAccessionNumber];
+      made.accessionAt = accessions_.size();
+      made.accessionSize = accession.size();
+      accessions_.append(accession);
       if (setting_.wantsDefaultRunPaper) {
         made.defaultRunPaper =
             defaultRunPaper_.of(raw_, profile.choices, setting_.defaultRunCharacters);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bibtex/article_record.h"
@@ -40,7 +41,9 @@ struct PartRecord {
   bool yields = false;     // it gives an entry
   std::uint64_t line = 0;  // of its PT line, counted from the part's first
   std::string type;        // a skipped record's type
-  std::string accession;   // its UT as read
+  // Its UT as read, in the part's texts (ExportPart::accessionOf).
+  std::size_t accessionAt = 0;
+  std::size_t accessionSize = 0;
   std::optional<PaperDigest> defaultRunPaper;
   std::size_t warningsBefore = 0;  // the part's warnings told before it
   std::size_t charactersEnd = 0;   // the end of its characters without a command
@@ -67,6 +70,9 @@ class ExportPart {
   void read(RecordReader& reader, InputStream& in, std::uint64_t until = UINT64_MAX);
 
   const std::vector<PartRecord>& records() const { return records_; }
+  std::string_view accessionOf(const PartRecord& record) const {
+    return std::string_view(accessions_).substr(record.accessionAt, record.accessionSize);
+  }
   RecordList& entries() { return entries_; }
   const WarningsLog& log() const { return log_; }
   const std::vector<char32_t>& characters() const { return unwritten_.inOrder(); }
@@ -81,6 +87,7 @@ class ExportPart {
   WarningsLog log_;
   Warnings warnings_;
   std::vector<PartRecord> records_;
+  std::string accessions_;  // the UTs of its records, one after the other
   bool endedWithoutRecord_ = false;
   RawRecord raw_;
   ArticleRecord record_;

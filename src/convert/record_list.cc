@@ -80,7 +80,6 @@ void RecordList::takeBlocksOf(const RecordList& made) {
     taken.putAt = block.putAt;
     taken.isPutAside = true;
     blocks_.push_back(std::move(taken));
-    putAside_ = true;
   }
 }
 
@@ -134,7 +133,6 @@ void RecordList::putBlocksAside(std::size_t atLeast) {
       memoryLimit_ = kNoLimit;
       return;
     }
-    putAside_ = true;
     block.isPutAside = true;
     inMemory_ -= block.memory->size();
     if (!spare_ && block.memory->size() >= atLeast) spare_.emplace(std::move(*block.memory));

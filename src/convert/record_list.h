@@ -3,6 +3,7 @@
 // The records of one run, from the read pass to the write pass.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -68,7 +69,10 @@ class RecordList {
   EntryType entryType(std::size_t i) const { return types_[i]; }
   bool hasEntry(std::size_t i) const { return sizes_[i] != 0; }
   // Whether some block went to the scratch file.
-  bool putAside() const { return putAside_; }
+  bool putAside() const {
+    return std::any_of(blocks_.begin(), blocks_.end(),
+                       [](const Block& block) { return block.isPutAside; });
+  }
 
   // Gives the entries back in list order, from the first.
   class Reader {
@@ -100,7 +104,7 @@ class RecordList {
 
  private:
   struct Block {
-    std::optional<MappedMemory> memory;  // none once the block is put aside
+    std::optional<MappedMemory> memory;  // none once this list put it aside
     std::size_t used = 0;
     std::uint64_t putAt = 0;  // where the scratch file holds it
     bool isPutAside = false;  // the scratch file holds it (and memory may too)
@@ -132,7 +136,6 @@ class RecordList {
   std::size_t memoryLimit_ = kNoLimit;
   ScratchFile scratch_;
   std::optional<MappedMemory> spare_;  // memory of a block put aside, for the next
-  bool putAside_ = false;
 };
 
 }  // namespace refloom

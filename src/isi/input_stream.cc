@@ -29,10 +29,11 @@ std::optional<std::uint64_t> InputStream::sizeToReadAgain() const {
 
 std::unique_ptr<InputStream> InputStream::readingFrom(std::uint64_t start,
                                                       std::size_t blockSize) const {
-  auto stream =
-      fd_ >= 0 ? std::make_unique<InputStream>(
-                     fd_, FromOffset{start}, blockSize == 0 ? blockSize_ : blockSize, longestLine_)
-               : std::make_unique<InputStream>(bytes_, longestLine_);
+  if (fd_ >= 0) {
+    return std::make_unique<InputStream>(fd_, FromOffset{start},
+                                         blockSize == 0 ? blockSize_ : blockSize, longestLine_);
+  }
+  auto stream = std::make_unique<InputStream>(bytes_, longestLine_);
   stream->restartAt(start);
   return stream;
 }
@@ -68,10 +69,8 @@ InputStream::InputStream(int fd, std::size_t blockSize, std::size_t longestLine)
 
 InputStream::InputStream(int fd, FromOffset from, std::size_t blockSize, std::size_t longestLine)
     : InputStream(fd, blockSize, longestLine) {
-  readAt_ = from.start;
   readsByOffset_ = true;
-  discarded_ = from.start;
-  countedTo_ = from.start;
+  restartAt(from.start);
 }
 
 void InputStream::endAs(const InputStream& part, std::uint64_t linesBefore) {

@@ -18,8 +18,7 @@ void ScratchFile::close() {
 bool ScratchFile::open(const char* beside) {
   close();
   size_ = 0;
-  error_ = platform::createScratchFile(beside, fd_);
-  if (error_ != 0) fd_ = -1;
+  if (platform::createScratchFile(beside, fd_) != 0) fd_ = -1;
   return fd_ >= 0;
 }
 
@@ -30,10 +29,7 @@ bool ScratchFile::append(const char* bytes, std::size_t size, std::uint64_t& at)
     std::size_t wrote = 0;
     const int error = platform::writeAt(fd_, bytes + done, size - done,
                                         static_cast<std::int64_t>(at + done), wrote);
-    if (error != 0 || wrote == 0) {
-      error_ = error != 0 ? error : ENOSPC;
-      return false;
-    }
+    if (error != 0 || wrote == 0) return false;
     done += wrote;
   }
   return true;

@@ -18,24 +18,22 @@ class ScratchFile {
   ~ScratchFile();
 
   // Makes the file in the folder of the file `beside`; false when the system
-  // gives none there (then error() tells why).
+  // gives none there.
   bool open(const char* beside);
   bool isOpen() const { return fd_ >= 0; }
   // Appends `size` bytes and gives the offset they begin at; false when they
-  // could not all be written (error() then tells why). Threads may append
-  // at once: each has its own room.
+  // could not all be written. Threads may append at once: each has its own
+  // room.
   bool append(const char* bytes, std::size_t size, std::uint64_t& at);
   // Reads back `size` bytes appended at `at`; errno of a failure, EIO for
   // bytes missing, or 0.
   int read(std::uint64_t at, char* bytes, std::size_t size) const;
-  int error() const { return error_; }
 
  private:
   void close();
 
   int fd_ = -1;
   std::atomic<std::uint64_t> size_ = 0;
-  std::atomic<int> error_ = 0;
 };
 
 }  // namespace refloom
